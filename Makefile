@@ -1,0 +1,65 @@
+# `make test` and `make demo` do all the set-up on a fresh machine: Debian packages, raylib 6.0
+# (scripts/deps.sh), .venv with CPython 3.12 (scripts/python.sh), and tarnel built and installed
+# into .venv. Run again, they redo only what changed.
+
+SHELL := bash
+.DEFAULT_GOAL := test
+
+VENV := .venv
+PY := $(VENV)/bin/python
+VENV_STAMP := $(VENV)/.tarnel-requirements
+INSTALL_STAMP := build/.tarnel-installed
+SOURCES_LIST := build/.tarnel-sources
+
+# Everything the installed package is made from. The list itself is a prerequisite too (rewritten
+# only when it changes), so that removing a file also reinstalls.
+SOURCES := $(sort $(shell find tarnel -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
+                                                 -o -name '*.py' \) -not -path '*/__pycache__/*') \
+                  CMakeLists.txt pyproject.toml README.md)
+$(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo '$(SOURCES)' >$(SOURCES_LIST); })
+
+PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
+
+.PHONY: all deps venv install test demo wheel clean distclean bench test-asan
+
+all: install
+
+## deps: Debian packages, and raylib 6.0 + glfw 3.4 in .deps/prefix unless the system has raylib
+deps:
+	@scripts/deps.sh
+
+## venv: .venv with CPython 3.12 and requirements-dev.txt
+venv: $(VENV_STAMP)
+$(VENV_STAMP): requirements-dev.txt scripts/python.sh
+	@scripts/python.sh
+	@touch $@
+
+## install: build tarnel (incrementally, in build/) and install it into .venv
+install: $(INSTALL_STAMP)
+$(INSTALL_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stamp-raylib) | deps
+	$(PIP_INSTALL) .
+	@touch $@
+
+## test: the tests, against the installed package, on a virtual screen with null sound
+test: install
+	scripts/headless.sh $(VENV)/bin/pytest $(PYTEST_ARGS)
+
+## demo: examples/demo.py, on a virtual screen with null sound
+demo: install
+	scripts/headless.sh $(PY) examples/demo.py
+
+## wheel: a wheel in dist/ (its modules find libraylib where it was at build time)
+wheel: $(VENV_STAMP) | deps
+	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w dist .
+
+bench test-asan:
+	@echo "make $@: not written yet" >&2; exit 1
+
+## clean: build products (keeps .venv and .deps)
+clean:
+	rm -rf build dist .pytest_cache .hypothesis
+	find tarnel tests examples -name __pycache__ -type d -prune -exec rm -rf {} + 2>/dev/null || true
+
+## distclean: also .venv and .deps (the next build fetches and builds raylib again)
+distclean: clean
+	rm -rf $(VENV) .deps

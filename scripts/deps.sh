@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# Makes raylib 6.0 available as a shared library.
+#
+# A system raylib >= 6.0 (found by pkg-config) is used as it is. Otherwise raylib 6.0 and
+# glfw 3.4 are built from Debian's source packages into .deps/prefix, once: a stamp file makes
+# later runs return at once. raylib's unpacked source stays in .deps/src/ as the reference for
+# raylib's behaviour.
+#
+# Also makes sure the packages needed to run the tests headless are installed.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+DEPS=$ROOT/.deps
+PREFIX=$DEPS/prefix
+STAMP=$DEPS/stamp-raylib
+
+RAYLIB_PIN='6.0+ds'   # Debian version prefix of raylib 6.0
+GLFW_PIN='3.4'        # raylib 6.0 needs glfw >= 3.4 (glfwInitAllocator, glfwGetPlatform)
+
+say() { printf 'deps: %s\n' "$*"; }
+die() { printf 'deps: ERROR: %s\n' "$*" >&2; exit 1; }
+
+# ---------------------------------------------------------------------------------------------
+# apt packages
+# ---------------------------------------------------------------------------------------------
+RUN_PKGS=(xvfb xauth libgl1-mesa-dri libasound2 valgrind)
+BUILD_PKGS=(cmake ninja-build pkg-config dpkg-dev build-essential libx11-dev libxrandr-dev
+            libxinerama-dev libxcursor-dev libxi-dev libxext-dev libgl-dev)
+
+missing_pkgs() {
+    local p
+    for p in "$@"; do
+        if [[ $(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null) != installed ]]; then
+            printf '%s\n' "$p"
+        fi
+    done
+}
+
+APT_UPDATED=0
+ensure_pkgs() {
+    local missing
+    mapfile -t missing < <(missing_pkgs "$@")
+    ((${#missing[@]})) || return 0
+    if [[ $(id -u) -ne 0 ]]; then
+        die "missing Debian packages; as root run:
+    apt-get update && apt-get install -y ${missing[*]}"
+    fi
+    say "installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    if ((!APT_UPDATED)); then
+        apt-get update -q >/dev/null
+        APT_UPDATED=1
+    fi
+    apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+ensure_pkgs "${RUN_PKGS[@]}"
+
+# ---------------------------------------------------------------------------------------------
+# Already done?
+# ---------------------------------------------------------------------------------------------
+if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]]; then
+    exit 0
+fi
+if PKG_CONFIG_PATH='' pkg-config --atleast-version=6.0 raylib 2>/dev/null; then
+    say "using the system raylib $(PKG_CONFIG_PATH='' pkg-config --modversion raylib)"
+    exit 0
+fi
+
+ensure_pkgs "${BUILD_PKGS[@]}"
+CMAKE=/usr/bin/cmake   # Debian's, not whatever a Python environment puts first on PATH
+[[ -x $CMAKE ]] || CMAKE=$(command -v cmake)
+
+# ---------------------------------------------------------------------------------------------
+# Fetch Debian's source packages (raylib 6.0 from sid/trixie, glfw 3.4 from trixie)
+# ---------------------------------------------------------------------------------------------
+# The mirror is the one the system's own apt sources already use (not the security archive).
+mirror_uri() {
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $f ]] || continue
+        # deb822: one paragraph per blank-line separated block
+        awk 'BEGIN { RS = ""; FS = "\n" }
+             {
+               uri = ""; suites = ""; types = ""
+               for (i = 1; i <= NF; i++) {
+                 if ($i ~ /^URIs:/)   { split($i, a, /[ \t]+/); uri = a[2] }
+                 if ($i ~ /^Suites:/) { suites = $i }
+                 if ($i ~ /^Types:/)  { types = $i }
+               }
+               if (uri != "" && types ~ /deb/ && suites !~ /security/) { print uri; exit }
+             }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $f ]] || continue
+        # one-line form: deb [options] URI suite components...
+        sed -E -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" |
+            awk '$1 == "deb" && $3 !~ /security/ { print $2 }'
+    done
+}
+URI=$(mirror_uri | head -n1)
+[[ -n $URI ]] || die "found no Debian mirror in /etc/apt/sources.list or /etc/apt/sources.list.d/"
+
+TMP=$(mktemp -d)
+chmod 755 "$TMP"   # apt's download sandbox user must be able to write there
+trap 'rm -rf "$TMP"' EXIT
+mkdir -p "$TMP/lists/partial" "$TMP/dl"
+printf 'deb-src %s sid main\ndeb-src %s trixie main\n' "$URI" "$URI" >"$TMP/sources.list"
+APT_OPTS=(-o "Dir::Etc::sourcelist=$TMP/sources.list" -o Dir::Etc::sourceparts=-
+          -o "Dir::State::Lists=$TMP/lists")
+
+say "reading source package lists (sid, trixie)"
+apt-get "${APT_OPTS[@]}" update -q >/dev/null
+
+# pick_version PKG PIN MAJOR: highest version starting with PIN, else highest MAJOR.x
+pick_version() {
+    local pkg=$1 pin=$2 major=$3 versions v c
+    versions=$(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" | awk '/^Version:/ { print $2 }' | sort -Vr)
+    v=
+    for c in $versions; do
+        if [[ $c == "$pin" || $c == "$pin"[-+~]* ]]; then v=$c; break; fi
+    done
+    if [[ -z $v ]]; then
+        for c in $versions; do
+            if [[ $c == "$major".* ]]; then v=$c; break; fi
+        done
+        [[ -n $v ]] || die "no source package $pkg $pin (nor any $major.x) in sid or trixie"
+        say "NOTE: $pkg $pin is gone from Debian; falling back to $pkg $v" >&2
+    fi
+    printf '%s\n' "$v"
+}
+RAYLIB_V=$(pick_version raylib "$RAYLIB_PIN" 6)
+GLFW_V=$(pick_version glfw3 "$GLFW_PIN" 3)
+say "source packages: raylib $RAYLIB_V, glfw3 $GLFW_V"
+
+(cd "$TMP/dl" && apt-get "${APT_OPTS[@]}" source --download-only -q \
+    "raylib=$RAYLIB_V" "glfw3=$GLFW_V" >/dev/null 2>"$TMP/source.err") ||
+    { cat "$TMP/source.err" >&2; die "apt-get source failed"; }
+
+rm -rf "$DEPS/src" "$DEPS/build" "$PREFIX"
+mkdir -p "$DEPS/src" "$DEPS/build"
+unpack() {   # unpack DSC-FILE -> prints the directory it unpacked to
+    local dsc=$1 name ver dir
+    name=$(awk '/^Source:/ { print $2 }' "$dsc")
+    ver=$(awk '/^Version:/ { print $2 }' "$dsc")
+    ver=${ver#*:}
+    dir=$DEPS/src/$name-${ver%-*}
+    dpkg-source -x "$dsc" "$dir" >/dev/null 2>"$TMP/unpack.err" ||
+        { cat "$TMP/unpack.err" >&2; die "dpkg-source -x $dsc failed"; }
+    printf '%s\n' "$dir"
+}
+RAYLIB_SRC=$(unpack "$(ls "$TMP"/dl/raylib_*.dsc)")
+GLFW_SRC=$(unpack "$(ls "$TMP"/dl/glfw3_*.dsc)")
+rm -f "$DEPS"/src/*.tar.* "$DEPS"/src/*.dsc
+
+# ---------------------------------------------------------------------------------------------
+# Build glfw 3.4 (shared, X11 only) and raylib (shared, against that glfw) into .deps/prefix
+# ---------------------------------------------------------------------------------------------
+# Plain release builds: the ambient CFLAGS/LDFLAGS of the caller are not wanted here.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+
+build() {   # build NAME SRC CMAKE-ARGS...
+    local name=$1 src=$2
+    shift 2
+    say "building $name"
+    if ! { "$CMAKE" -S "$src" -B "$DEPS/build/$name" -G Ninja -Wno-dev \
+               -DCMAKE_BUILD_TYPE=Release \
+               -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib \
+               -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
+               "$@" &&
+           "$CMAKE" --build "$DEPS/build/$name" &&
+           "$CMAKE" --install "$DEPS/build/$name"; } >"$DEPS/build/$name.log" 2>&1; then
+        tail -n 40 "$DEPS/build/$name.log" >&2
+        die "building $name failed (log: $DEPS/build/$name.log)"
+    fi
+}
+
+build glfw "$GLFW_SRC" \
+    -DBUILD_SHARED_LIBS=ON -DGLFW_BUILD_X11=ON -DGLFW_BUILD_WAYLAND=OFF \
+    -DGLFW_BUILD_DOCS=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_EXAMPLES=OFF
+
+# $ORIGIN: libraylib finds the glfw 3.4 beside it, never a system glfw 3.3.
+build raylib "$RAYLIB_SRC" \
+    -DPLATFORM=Desktop -DBUILD_SHARED_LIBS=ON -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF \
+    -DOpenGL_GL_PREFERENCE=GLVND \
+    -DCMAKE_PREFIX_PATH="$PREFIX" \
+    -DCMAKE_INSTALL_RPATH="\$ORIGIN" -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
+
+# ---------------------------------------------------------------------------------------------
+# Verify
+# ---------------------------------------------------------------------------------------------
+LIB=$PREFIX/lib/libraylib.so
+[[ -f $LIB ]] || die "$LIB was not installed"
+glfw_dir=$(sed -n 's/^glfw3_DIR:[A-Z]*=//p' "$DEPS/build/raylib/CMakeCache.txt")
+[[ $glfw_dir == "$PREFIX"/* ]] || die "raylib was configured against the glfw in '$glfw_dir', not $PREFIX"
+version=$(sed -nE 's/^#define RAYLIB_VERSION[[:space:]]+"([^"]*)".*/\1/p' "$PREFIX/include/raylib.h")
+[[ $version == 6.0 ]] || die "installed raylib.h says RAYLIB_VERSION \"$version\", not \"6.0\""
+for sym in IsSoundValid IsAudioStreamValid IsRenderTextureValid glfwInitAllocator; do
+    lib=$LIB
+    [[ $sym == glfw* ]] && lib=$PREFIX/lib/libglfw.so
+    nm -D --defined-only "$lib" | awk -v s="$sym" '$3 == s { f = 1 } END { exit !f }' || die "$lib does not export $sym"
+done
+glfw_dep=$(ldd "$LIB" | awk '/libglfw/ { print $3 }')
+[[ $glfw_dep == "$PREFIX"/lib/* ]] || die "libraylib resolves libglfw to '$glfw_dep', not $PREFIX/lib"
+[[ $(ldd "$LIB") != *'not found'* ]] || die "libraylib has unresolved libraries: $(ldd "$LIB" | grep 'not found')"
+
+rm -rf "$DEPS/build"   # the build trees are not needed once installed
+printf 'raylib %s\nglfw3 %s\nsource %s\n' "$RAYLIB_V" "$GLFW_V" "${RAYLIB_SRC#"$ROOT"/}" >"$STAMP"
+say "raylib $version installed in ${PREFIX#"$ROOT"/} (glfw from ${glfw_dep#"$ROOT"/})"
+say "raylib's source, the reference for its behaviour: ${RAYLIB_SRC#"$ROOT"/}/src"

@@ -1,0 +1,341 @@
+// The function object type of methods and module functions, the argument binder, the parameter
+// kinds, and the templates that turn a typed C++ implementation into a fast-call entry point.
+#pragma once
+
+#include "convert.hpp"
+
+#include <cstddef>
+#include <cstring>
+#include <structmember.h>
+#include <tuple>
+#include <type_traits>
+
+namespace tarnel {
+
+// ---------------------------------------------------------------------------------------------
+// Function objects
+// ---------------------------------------------------------------------------------------------
+
+/// A callable that binds like a Python function and is called through vectorcall. Because its
+/// type is a method descriptor, `v.method(x)` calls straight through with `v` as the first
+/// argument and no bound-method object is made.
+struct FunctionObject {
+    PyObject_HEAD
+    vectorcallfunc vectorcall;
+    PyObject *name;
+    PyObject *qualname;
+    PyObject *module;
+};
+
+inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
+    if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
+    return PyMethod_New(self, obj);
+}
+
+inline PyObject *function_repr(PyObject *self) noexcept {
+    return PyUnicode_FromFormat("<function %U at %p>", reinterpret_cast<FunctionObject *>(self)->qualname,
+                                self);
+}
+
+inline PyObject *function_doc(PyObject *, void *) noexcept { Py_RETURN_NONE; }
+
+inline PyMemberDef function_members[] = {
+    {"__name__", T_OBJECT, offsetof(FunctionObject, name), READONLY, nullptr},
+    {"__qualname__", T_OBJECT, offsetof(FunctionObject, qualname), READONLY, nullptr},
+    {"__module__", T_OBJECT, offsetof(FunctionObject, module), READONLY, nullptr},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+inline PyGetSetDef function_getset[] = {
+    {"__doc__", function_doc, nullptr, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+inline PyTypeObject function_type = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = "tarnel_function",
+    .tp_basicsize = sizeof(FunctionObject),
+    .tp_vectorcall_offset = offsetof(FunctionObject, vectorcall),
+    .tp_repr = function_repr,
+    .tp_call = PyVectorcall_Call,
+    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_VECTORCALL | Py_TPFLAGS_METHOD_DESCRIPTOR |
+                Py_TPFLAGS_IMMUTABLETYPE,
+    .tp_members = function_members,
+    .tp_getset = function_getset,
+    .tp_descr_get = function_get,
+};
+
+/// A new function object; its strings are made here, once, at module initialisation.
+inline PyObject *make_function(const char *name, PyObject *qualname, const char *module,
+                               vectorcallfunc call) noexcept {
+    if (PyType_Ready(&function_type) < 0) return nullptr;
+    auto *f = PyObject_New(FunctionObject, &function_type);
+    if (!f) return nullptr;
+    f->vectorcall = call;
+    f->name = PyUnicode_InternFromString(name);
+    f->qualname = Py_NewRef(qualname);
+    f->module = PyUnicode_InternFromString(module);
+    if (!f->name || !f->module) {
+        Py_DECREF(f);
+        return nullptr;
+    }
+    return reinterpret_cast<PyObject *>(f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Argument binding (fast call with keywords)
+// ---------------------------------------------------------------------------------------------
+
+/// Binds positional and keyword arguments to `n` named parameters, all required. `interned`
+/// caches the parameter names as interned strings, so keywords are matched by pointer first.
+[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject **interned,
+                                        Py_ssize_t n, PyObject *const *args, Py_ssize_t nargs,
+                                        PyObject *kwnames, PyObject **out) noexcept {
+    if (nargs > n) {
+        if (n == 0)
+            raise_format(PyExc_TypeError, "%s() takes no arguments (%zd given)", fname, nargs);
+        else
+            raise_format(PyExc_TypeError, "%s() takes %zd positional argument%s but %zd were given", fname, n,
+                         n == 1 ? "" : "s", nargs);
+        return false;
+    }
+    for (Py_ssize_t i = 0; i < n; ++i) out[i] = i < nargs ? args[i] : nullptr;
+    Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
+    for (Py_ssize_t k = 0; k < nkw; ++k) {
+        PyObject *key = PyTuple_GET_ITEM(kwnames, k);
+        if (!PyUnicode_Check(key)) {
+            raise_format(PyExc_TypeError, "%s() keywords must be strings", fname);
+            return false;
+        }
+        Py_ssize_t found = -1;
+        for (Py_ssize_t i = 0; i < n && found < 0; ++i) {
+            if (!interned[i] && !(interned[i] = PyUnicode_InternFromString(names[i]))) return false;
+            if (key == interned[i]) found = i;
+        }
+        for (Py_ssize_t i = 0; i < n && found < 0; ++i)
+            if (PyUnicode_Compare(key, interned[i]) == 0) found = i;
+        if (found < 0) {
+            if (n == 0)
+                raise_format(PyExc_TypeError, "%s() takes no keyword arguments", fname);
+            else
+                raise_format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", fname, key);
+            return false;
+        }
+        if (out[found]) {
+            raise_format(PyExc_TypeError, "%s() got multiple values for argument '%s'", fname, names[found]);
+            return false;
+        }
+        out[found] = args[nargs + k];
+    }
+    for (Py_ssize_t i = 0; i < n; ++i) {
+        if (!out[i]) {
+            raise_format(PyExc_TypeError, "%s() missing required argument '%s' (pos %zd)", fname, names[i],
+                         i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t N> struct Names {
+    const char *names[N == 0 ? 1 : N];
+    PyObject *interned[N == 0 ? 1 : N];
+};
+
+/// The one binder: the common call (all positional, no keywords) is a plain copy.
+template <std::size_t N>
+inline bool bind(const char *fname, Names<N> &names, PyObject *const *args, Py_ssize_t nargs,
+                 PyObject *kwnames, PyObject **out) noexcept {
+    if (!kwnames && nargs == static_cast<Py_ssize_t>(N)) [[likely]] {
+        for (std::size_t i = 0; i < N; ++i) out[i] = args[i];
+        return true;
+    }
+    return bind_slow(fname, names.names, names.interned, N, args, nargs, kwnames, out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameter kinds: each names its parameter and converts one argument into its C++ type.
+// ---------------------------------------------------------------------------------------------
+
+/// A number by float conversion.
+template <fixed_string Name> struct Float {
+    static constexpr auto name = Name;
+    using type = double;
+    static bool convert(PyObject *o, type &v) noexcept { return as_double(o, v); }
+};
+
+/// A signed 32-bit integer by integer conversion.
+template <fixed_string Name> struct Int {
+    static constexpr auto name = Name;
+    using type = int;
+    static bool convert(PyObject *o, type &v) noexcept { return as_int(o, v); }
+};
+
+/// Any object, borrowed.
+template <fixed_string Name> struct Any {
+    static constexpr auto name = Name;
+    using type = PyObject *;
+    static bool convert(PyObject *o, type &v) noexcept {
+        v = o;
+        return true;
+    }
+};
+
+[[gnu::cold, gnu::noinline]] inline bool wrong_argument_type(const char *name, PyTypeObject *expected,
+                                                               PyObject *got) noexcept {
+    PyErr_Format(PyExc_TypeError, "Argument '%s' has incorrect type (expected %s, got %s)", name,
+                 expected->tp_name, Py_TYPE(got)->tp_name);
+    return false;
+}
+
+/// An instance of class `C` (or of a subclass), as a pointer to its instance record.
+template <fixed_string Name, class C> struct Instance {
+    static constexpr auto name = Name;
+    using type = typename C::object *;
+    static bool convert(PyObject *o, type &v) noexcept {
+        if (!C::check(o)) [[unlikely]]
+            return wrong_argument_type(cstr<Name>(), C::type_object(), o);
+        v = reinterpret_cast<type>(o);
+        return true;
+    }
+};
+
+/// Exactly an object of type `T` (no subclass, no None).
+template <fixed_string Name, PyTypeObject *T> struct Exactly {
+    static constexpr auto name = Name;
+    using type = PyObject *;
+    static bool convert(PyObject *o, type &v) noexcept {
+        if (!Py_IS_TYPE(o, T)) [[unlikely]]
+            return wrong_argument_type(cstr<Name>(), T, o);
+        v = o;
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Results
+// ---------------------------------------------------------------------------------------------
+
+inline PyObject *to_python(PyObject *r) noexcept { return r; }
+inline PyObject *to_python(double r) noexcept { return PyFloat_FromDouble(r); }
+inline PyObject *to_python(bool r) noexcept { return Py_NewRef(r ? Py_True : Py_False); }
+
+template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noexcept {
+    using R = std::invoke_result_t<F, A...>;
+    if constexpr (std::is_void_v<R>) {
+        f(a...);
+        if (PyErr_Occurred()) return nullptr;
+        Py_RETURN_NONE;
+    } else {
+        return to_python(f(a...));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+// ---------------------------------------------------------------------------------------------
+
+/// Binds, converts (in parameter order, stopping at the first failure) and calls `Impl` with
+/// `lead...` (the instance, for a method) followed by the converted values.
+template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
+inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                               Lead... lead) noexcept {
+    constexpr std::size_t N = sizeof...(Ps);
+    static Names<N> names{{cstr<Ps::name>()...}, {}};
+    PyObject *bound[N == 0 ? 1 : N];
+    if (!bind<N>(cstr<Short>(), names, args, nargs, kwnames, bound)) {
+        add_traceback<Qual>();
+        return nullptr;
+    }
+    std::tuple<typename Ps::type...> values;
+    bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (Ps::convert(bound[I], std::get<I>(values)) && ...);
+    }(std::index_sequence_for<Ps...>{});
+    if (!ok) [[unlikely]] {
+        add_traceback<Qual>();
+        return nullptr;
+    }
+    PyObject *r = std::apply([&](auto... v) { return call_to_python(Impl, lead..., v...); }, values);
+    if (!r) [[unlikely]]
+        add_traceback<Qual>();
+    return r;
+}
+
+[[gnu::cold, gnu::noinline]] inline PyObject *bad_self(const char *member, PyTypeObject *type,
+                                                       PyObject *const *args, Py_ssize_t nargs) noexcept {
+    if (nargs < 1)
+        return raise_format(PyExc_TypeError, "unbound method %s.%s() needs an argument", type->tp_name,
+                            member);
+    return raise_format(PyExc_TypeError, "descriptor '%s' for '%s' objects doesn't apply to a '%s' object",
+                        member, type->tp_name, Py_TYPE(args[0])->tp_name);
+}
+
+/// One function's registration: its name, its entry point, and how it is installed.
+struct FunctionDef {
+    enum Kind { instance, static_method, module_function };
+    const char *name;
+    vectorcallfunc call;
+    Kind kind;
+};
+
+/// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
+/// `check()` and `type_object()`.
+template <class C> struct members {
+    template <fixed_string Name> static constexpr auto qual = C::qualname + "." + Name;
+    template <fixed_string Name> static constexpr auto short_name = C::name + "." + Name;
+
+    template <fixed_string Name, auto Impl, class... Ps>
+    static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
+        if (nargs < 1 || !C::check(args[0])) [[unlikely]] {
+            PyObject *r = bad_self(cstr<Name>(), C::type_object(), args, nargs);
+            add_traceback<qual<Name>>();
+            return r;
+        }
+        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(
+            args + 1, nargs - 1, kwnames, reinterpret_cast<typename C::object *>(args[0]));
+    }
+
+    template <fixed_string Name, auto Impl, class... Ps>
+    static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf),
+                                                                        kwnames);
+    }
+
+    /// An instance method: `Impl(C::object *self, Ps::type...)`.
+    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef method() {
+        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance};
+    }
+    /// A static method: `Impl(Ps::type...)`.
+    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef static_method() {
+        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method};
+    }
+
+    /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
+    template <fixed_string Name, auto Get> static PyObject *getter(PyObject *self, void *) noexcept {
+        PyObject *r = to_python(Get(reinterpret_cast<typename C::object *>(self)));
+        if (!r) [[unlikely]]
+            add_traceback<qual<Name> + ".__get__">();
+        return r;
+    }
+    /// A property setter: `Set(C::object *self, PyObject *value_or_null)` returning 0 or -1.
+    template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *) noexcept {
+        int r = Set(reinterpret_cast<typename C::object *>(self), value);
+        if (r < 0) [[unlikely]]
+            add_traceback<qual<Name> + ".__set__">();
+        return r;
+    }
+};
+
+/// Functions of a module whose full dotted name is `Module` (no class): `Impl(Ps::type...)`.
+template <fixed_string Module> struct module_functions {
+    template <fixed_string Name, auto Impl, class... Ps>
+    static PyObject *entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
+    }
+    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef function() {
+        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function};
+    }
+};
+
+} // namespace tarnel

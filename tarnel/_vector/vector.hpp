@@ -1,0 +1,819 @@
+// The generic vector family: one template over a traits record gives Vector2, Vector3 and Vector4
+// their storage, free list, construction, operators, methods, properties and native entries.
+#pragma once
+
+#include "_frame/frame.hpp"
+
+#include <array>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace tarnel::vector {
+
+template <class T, std::size_t> using repeat = T;
+
+/// Traits a vector class provides:
+///   value      float or double, the component type
+///   N          the component count (also the length of a swizzle name)
+///   module     full module name, e.g. "tarnel.vector2.vector2"; short_name "vector2"
+///   name       class name, e.g. "Vector2"
+///   letters    the component names, e.g. "xy"
+///   swizzle_word(p)  the swizzle standing at position p of the property table, as a number in
+///                    base N whose digits, most significant first, are the source components
+template <class Tr> struct Vector {
+    using traits = Tr;
+    using T = typename Tr::value;
+    static constexpr int N = Tr::N;
+    static constexpr int swizzle_count = [] {
+        int w = 1;
+        for (int i = 0; i < N; ++i) w *= N;
+        return w;
+    }();
+
+    struct object {
+        PyObject_HEAD
+        const void *vtab;
+        T c[N];
+    };
+
+    static constexpr auto name = Tr::name;
+    static constexpr auto qualname = Tr::module + "." + Tr::name;
+    using M = members<Vector>;
+    template <fixed_string Member> static constexpr auto qual = M::template qual<Member>;
+
+    static PyTypeObject type;
+    static PyTypeObject *type_object() noexcept { return &type; }
+    /// The class cannot be subclassed, so the instance test is an exact type test.
+    static bool check(PyObject *o) noexcept { return Py_IS_TYPE(o, &type); }
+
+    /// The class's native method table, set by the module before the class is published.
+    static inline const void *vtab = nullptr;
+
+    // -----------------------------------------------------------------------------------------
+    // Allocation: a free list of up to 1000 objects, last in, first out
+    // -----------------------------------------------------------------------------------------
+
+    static constexpr int free_capacity = 1000;
+    static inline object *free_list[free_capacity];
+    static inline int free_count = 0;
+
+    static object *alloc() noexcept {
+        object *o;
+        if (free_count > 0) [[likely]] {
+            o = free_list[--free_count];
+            std::memset(static_cast<void *>(o), 0, sizeof(object));
+            PyObject_Init(reinterpret_cast<PyObject *>(o), &type);
+        } else {
+            o = reinterpret_cast<object *>(type.tp_alloc(&type, 0));
+            if (!o) [[unlikely]] {
+                add_traceback<qual<"new">>();
+                return nullptr;
+            }
+        }
+        o->vtab = vtab;
+        return o;
+    }
+
+    static void dealloc(PyObject *self) noexcept {
+        if (free_count < free_capacity) [[likely]]
+            free_list[free_count++] = reinterpret_cast<object *>(self);
+        else
+            Py_TYPE(self)->tp_free(self);
+    }
+
+    static PyObject *tp_new(PyTypeObject *, PyObject *, PyObject *) noexcept {
+        return reinterpret_cast<PyObject *>(alloc());
+    }
+
+    /// A new vector from a component function `f(i)`; null with MemoryError when none can be had.
+    template <class F> static PyObject *make(F f) noexcept {
+        object *r = alloc();
+        if (!r) [[unlikely]]
+            return nullptr;
+        for (int i = 0; i < N; ++i) r->c[i] = f(i);
+        return reinterpret_cast<PyObject *>(r);
+    }
+
+    static PyObject *self_ref(object *s) noexcept { return Py_NewRef(reinterpret_cast<PyObject *>(s)); }
+
+    // -----------------------------------------------------------------------------------------
+    // Arithmetic on records. Vector with vector works in the component type; vector with a number
+    // widens each component to double, works in double and rounds back to the component type.
+    // -----------------------------------------------------------------------------------------
+
+    static T sum_of_squares(const T *a) noexcept {
+        T s = a[0] * a[0];
+        for (int i = 1; i < N; ++i) s = s + a[i] * a[i];
+        return s;
+    }
+    static T dot_product(const T *a, const T *b) noexcept {
+        T s = a[0] * b[0];
+        for (int i = 1; i < N; ++i) s = s + a[i] * b[i];
+        return s;
+    }
+    static double length_of(object *s) noexcept { return std::sqrt(static_cast<double>(sum_of_squares(s->c))); }
+
+    /// Normalised components into `out`: the squared length in the component type, then one
+    /// reciprocal square root in double precision.
+    static void normalized(const T *a, T *out) noexcept {
+        T s = sum_of_squares(a);
+        if (s == T(0)) {
+            for (int i = 0; i < N; ++i) out[i] = T(0);
+            return;
+        }
+        double r = 1.0 / std::sqrt(static_cast<double>(s));
+        for (int i = 0; i < N; ++i) out[i] = static_cast<T>(static_cast<double>(a[i]) * r);
+    }
+
+    static double distance_squared(const T *a, const T *b) noexcept {
+        double s = 0.0;
+        for (int i = 0; i < N; ++i) {
+            double d = static_cast<double>(static_cast<T>(a[i] - b[i]));
+            s = i == 0 ? d * d : s + d * d;
+        }
+        return s;
+    }
+
+    /// C int of a component, truncated toward zero; out-of-range values saturate and NaN gives 0.
+    static int to_int32(T v) noexcept {
+        if (v != v) return 0;
+        if (v <= T(-2147483648.0)) return INT_MIN;
+        if (v >= T(2147483648.0)) return INT_MAX;
+        return static_cast<int>(v);
+    }
+
+    static PyObject *int_tuple(const T *a, bool rounded) noexcept {
+        PyObject *t = PyTuple_New(N);
+        if (!t) return nullptr;
+        for (int i = 0; i < N; ++i) {
+            PyObject *v = PyLong_FromLong(to_int32(rounded ? std::round(a[i]) : a[i]));
+            if (!v) {
+                Py_DECREF(t);
+                return nullptr;
+            }
+            PyTuple_SET_ITEM(t, i, v);
+        }
+        return t;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Native entries (the class's method table) and the shared bodies of the Python members
+    // -----------------------------------------------------------------------------------------
+
+    template <class Idx> struct fixed_arity;
+    template <std::size_t... I> struct fixed_arity<std::index_sequence<I...>> {
+        static PyObject *new_(repeat<double, I>... v) noexcept {
+            const double in[] = {v...};
+            return make([&](int i) { return static_cast<T>(in[i]); });
+        }
+        static PyObject *from_ints(repeat<int, I>... v) noexcept {
+            const int in[] = {v...};
+            return make([&](int i) { return static_cast<T>(in[i]); });
+        }
+        static PyObject *from_floats(repeat<float, I>... v) noexcept {
+            const float in[] = {v...};
+            return make([&](int i) { return static_cast<T>(in[i]); });
+        }
+        /// The Python `from_floats`: each value rounded to a 32-bit float first.
+        static PyObject *from_doubles_as_floats(repeat<double, I>... v) noexcept {
+            return from_floats(static_cast<float>(v)...);
+        }
+    };
+    using arity = fixed_arity<std::make_index_sequence<N>>;
+
+    template <fixed_string Entry> static PyObject *from_sequence(PyObject *seq, bool is_list) noexcept {
+        object *r = alloc();
+        if (!r) [[unlikely]] {
+            add_traceback<qual<Entry>>();
+            return nullptr;
+        }
+        for (int i = 0; i < N; ++i) {
+            // A list may shrink while an item converts, so its size is checked before every read,
+            // and the item is held while its own conversion code runs.
+            Py_ssize_t size = is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq);
+            if (i >= size) [[unlikely]] {
+                PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd",
+                             cstr<name + "." + Entry>(), N, size);
+                break;
+            }
+            owned item = owned::borrow(is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i));
+            double v;
+            if (!as_double(item.get(), v)) [[unlikely]]
+                break;
+            r->c[i] = static_cast<T>(v);
+            if (i == N - 1) return reinterpret_cast<PyObject *>(r);
+        }
+        Py_DECREF(r);
+        add_traceback<qual<Entry>>();
+        return nullptr;
+    }
+    static PyObject *cfrom_list(PyObject *list) noexcept { return from_sequence<"cfrom_list">(list, true); }
+    static PyObject *cfrom_tuple(PyObject *tuple) noexcept { return from_sequence<"cfrom_tuple">(tuple, false); }
+    static PyObject *cfrom_self(object *other) noexcept {
+        return make([&](int i) { return other->c[i]; });
+    }
+
+    static PyObject *add_(object *a, object *b) noexcept {
+        return make([&](int i) { return static_cast<T>(a->c[i] + b->c[i]); });
+    }
+    static PyObject *sub_(object *a, object *b) noexcept {
+        return make([&](int i) { return static_cast<T>(a->c[i] - b->c[i]); });
+    }
+    static void iadd_(object *s, object *o) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = s->c[i] + o->c[i];
+    }
+    static void isub_(object *s, object *o) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = s->c[i] - o->c[i];
+    }
+    static void imul_(object *s, object *o) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = s->c[i] * o->c[i];
+    }
+    static void sadd_(object *s, object *new_vec, object *old_vec) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = old_vec->c[i] + new_vec->c[i];
+    }
+    static void sadd(object *s, object *new_vec, object *old_vec, int) noexcept {
+        sadd_(s, new_vec, old_vec);
+        if (PyErr_Occurred()) [[unlikely]]
+            add_traceback<qual<"sadd">>();
+    }
+
+    static PyObject *c_get_tuple(object *s) noexcept {
+        PyObject *t = PyTuple_New(N);
+        if (!t) return nullptr;
+        for (int i = 0; i < N; ++i) {
+            PyObject *v = PyFloat_FromDouble(static_cast<double>(s->c[i]));
+            if (!v) {
+                Py_DECREF(t);
+                return nullptr;
+            }
+            PyTuple_SET_ITEM(t, i, v);
+        }
+        return t;
+    }
+    static PyObject *get_tuple(object *s, int) noexcept { return c_get_tuple(s); }
+
+    static PyObject *to_round(object *s, int) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = std::round(s->c[i]);
+        return self_ref(s);
+    }
+    static PyObject *get_round(object *s, int) noexcept {
+        return make([&](int i) { return std::round(s->c[i]); });
+    }
+    static PyObject *to_abs(object *s, int) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = std::fabs(s->c[i]);
+        return self_ref(s);
+    }
+    static PyObject *get_abs(object *s, int) noexcept {
+        return make([&](int i) { return std::fabs(s->c[i]); });
+    }
+    static PyObject *to_neg(object *s, int) noexcept {
+        for (int i = 0; i < N; ++i) s->c[i] = -s->c[i];
+        return self_ref(s);
+    }
+    static PyObject *get_neg(object *s, int) noexcept {
+        return make([&](int i) { return -s->c[i]; });
+    }
+    static PyObject *get_int_tuple(object *s, int) noexcept { return int_tuple(s->c, false); }
+    static PyObject *get_rounded_tuple(object *s, int) noexcept { return int_tuple(s->c, true); }
+    static PyObject *copy(object *s, int) noexcept { return cfrom_self(s); }
+    static PyObject *to_normalized(object *s, int) noexcept {
+        normalized(s->c, s->c);
+        return self_ref(s);
+    }
+    static PyObject *get_normalized(object *s, int) noexcept {
+        T out[N];
+        normalized(s->c, out);
+        return make([&](int i) { return out[i]; });
+    }
+    static double distance_to(object *s, object *o, int) noexcept { return std::sqrt(distance_squared(s->c, o->c)); }
+    static double distance_squared_to(object *s, object *o, int) noexcept { return distance_squared(s->c, o->c); }
+    static double dot(object *s, object *o, int) noexcept { return static_cast<double>(dot_product(s->c, o->c)); }
+
+    /// The slots every vector class's native method table shares, from `cfrom_list` to `dot` in
+    /// table order; a class's own table puts `new` (and its own entries) around them.
+    struct Slots {
+        PyObject *(*cfrom_list)(PyObject *);
+        decltype(&arity::from_ints) cfrom_ints;
+        decltype(&arity::from_floats) cfrom_floats;
+        PyObject *(*cfrom_tuple)(PyObject *);
+        PyObject *(*cfrom_vector)(object *);
+        decltype(&arity::new_) cfrom_components;
+        PyObject *(*_add)(object *, object *);
+        PyObject *(*_sub)(object *, object *);
+        void (*_iadd)(object *, object *);
+        void (*_isub)(object *, object *);
+        void (*_imul)(object *, object *);
+        void (*_sadd)(object *, object *, object *);
+        void (*sadd)(object *, object *, object *, int);
+        PyObject *(*get_tuple)(object *, int);
+        PyObject *(*c_get_tuple)(object *);
+        PyObject *(*to_round)(object *, int);
+        PyObject *(*get_round)(object *, int);
+        PyObject *(*to_abs)(object *, int);
+        PyObject *(*get_abs)(object *, int);
+        PyObject *(*to_neg)(object *, int);
+        PyObject *(*get_neg)(object *, int);
+        PyObject *(*get_int_tuple)(object *, int);
+        PyObject *(*get_rounded_tuple)(object *, int);
+        PyObject *(*copy)(object *, int);
+        PyObject *(*to_normalized)(object *, int);
+        PyObject *(*get_normalized)(object *, int);
+        double (*distance_to)(object *, object *, int);
+        double (*distance_squared_to)(object *, object *, int);
+        double (*dot)(object *, object *, int);
+    };
+    static constexpr Slots slots = {
+        cfrom_list,  arity::from_ints, arity::from_floats, cfrom_tuple,   cfrom_self,       arity::new_,
+        add_,        sub_,             iadd_,              isub_,         imul_,            sadd_,
+        sadd,        get_tuple,        c_get_tuple,        to_round,      get_round,        to_abs,
+        get_abs,     to_neg,           get_neg,            get_int_tuple, get_rounded_tuple, copy,
+        to_normalized, get_normalized, distance_to,        distance_squared_to, dot,
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Construction: Vector(), Vector(N numbers), Vector(one object)
+    // -----------------------------------------------------------------------------------------
+
+    static constexpr auto init_name = name + "()";
+
+    static bool store_from_attributes(object *s, PyObject *other) noexcept {
+        for (int i = 0; i < N; ++i) {
+            const char attr[2] = {Tr::letters[i], 0};
+            owned v(PyObject_GetAttrString(other, attr));
+            double d;
+            if (!v || !as_double(v.get(), d)) return false;
+            s->c[i] = static_cast<T>(d);
+        }
+        return true;
+    }
+
+    static bool store_from_sequence(object *s, PyObject *other) noexcept {
+        Py_ssize_t n = PyObject_Length(other);
+        if (n < 0) return false;
+        if (n != N) {
+            PyErr_Format(PyExc_TypeError, "%s takes a sequence of length %d, but got %zd", cstr<init_name>(), N, n);
+            return false;
+        }
+        for (int i = 0; i < N; ++i) {
+            owned v(PySequence_GetItem(other, i));
+            double d;
+            if (!v || !as_double(v.get(), d)) return false;
+            s->c[i] = static_cast<T>(d);
+        }
+        return true;
+    }
+
+    static inline PyObject *clamp_attr = nullptr;
+
+    static bool store_from_one(object *s, PyObject *other) noexcept {
+        if (check(other)) {
+            std::memcpy(s->c, reinterpret_cast<object *>(other)->c, sizeof s->c);
+            return true;
+        }
+        if (!clamp_attr && !(clamp_attr = PyUnicode_InternFromString("clamp_magnitude_ip"))) return false;
+        PyObject *probe = nullptr;
+        int has = _PyObject_LookupAttr(other, clamp_attr, &probe);
+        Py_XDECREF(probe);
+        if (has < 0) return false;
+        if (has) return store_from_attributes(s, other);
+        if (PyList_Check(other) || PyTuple_Check(other)) return store_from_sequence(s, other);
+        owned tn(type_name(other));
+        if (tn) PyErr_Format(PyExc_TypeError, "%s invalid constructor argument: %U", cstr<init_name>(), tn.get());
+        return false;
+    }
+
+    /// `__init__` on positional arguments; each component is stored as soon as it is converted.
+    static bool init_impl(object *s, PyObject *const *args, Py_ssize_t nargs) noexcept {
+        if (nargs == N) {
+            for (int i = 0; i < N; ++i) {
+                double d;
+                if (!as_double(args[i], d)) return false;
+                s->c[i] = static_cast<T>(d);
+            }
+            return true;
+        }
+        if (nargs == 1) return store_from_one(s, args[0]);
+        if (nargs == 0) {
+            for (int i = 0; i < N; ++i) s->c[i] = T(0);
+            return true;
+        }
+        PyErr_Format(PyExc_TypeError, "%s takes 0, 1, or %d arguments, but %zd were given", cstr<init_name>(), N,
+                     nargs);
+        return false;
+    }
+
+    [[gnu::cold, gnu::noinline]] static bool no_keywords() noexcept {
+        PyErr_Format(PyExc_TypeError, "%s takes no keyword arguments", cstr<init_name>());
+        add_traceback<qual<"__init__">>();
+        return false;
+    }
+
+    static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
+        if (kwds && PyDict_GET_SIZE(kwds) != 0) {
+            no_keywords();
+            return -1;
+        }
+        if (!init_impl(reinterpret_cast<object *>(self), &PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args))) {
+            add_traceback<qual<"__init__">>();
+            return -1;
+        }
+        return 0;
+    }
+
+    /// Calling the class: allocation, then `__init__`, with no argument tuple in between.
+    static PyObject *type_vectorcall(PyObject *cls, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        if (kwnames && PyTuple_GET_SIZE(kwnames) != 0) [[unlikely]] {
+            no_keywords();
+            return nullptr;
+        }
+        if (cls != reinterpret_cast<PyObject *>(&type)) [[unlikely]]
+            return PyObject_Vectorcall(reinterpret_cast<PyObject *>(&PyType_Type), args, nargsf, kwnames);
+        object *s = alloc();
+        if (!s) [[unlikely]]
+            return nullptr;
+        if (!init_impl(s, args, PyVectorcall_NARGS(nargsf))) [[unlikely]] {
+            Py_DECREF(s);
+            add_traceback<qual<"__init__">>();
+            return nullptr;
+        }
+        return reinterpret_cast<PyObject *>(s);
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Number protocol. Only a vector on the left is supported; a number scales from the right.
+    // -----------------------------------------------------------------------------------------
+
+    /// True with the scalar when `o` is an int or a float (subclasses included).
+    static bool scalar_of(PyObject *o, double &s, bool &failed) noexcept {
+        failed = false;
+        if (!PyFloat_Check(o) && !PyLong_Check(o)) return false;
+        failed = !as_double(o, s);
+        return true;
+    }
+
+    template <fixed_string Op, class Vec, class Num>
+    static PyObject *scaling_op(PyObject *a, PyObject *b, Vec vec_op, Num num_op) noexcept {
+        auto *s = reinterpret_cast<object *>(a);
+        if (check(b)) {
+            auto *o = reinterpret_cast<object *>(b);
+            PyObject *r = make([&](int i) { return vec_op(s->c[i], o->c[i]); });
+            if (!r) add_traceback<qual<Op>>();
+            return r;
+        }
+        double k;
+        bool failed;
+        if (!scalar_of(b, k, failed)) Py_RETURN_NOTIMPLEMENTED;
+        PyObject *r = failed ? nullptr : make([&](int i) { return static_cast<T>(num_op(static_cast<double>(s->c[i]), k)); });
+        if (!r) add_traceback<qual<Op>>();
+        return r;
+    }
+
+    static PyObject *m_add(PyObject *a, PyObject *b) noexcept {
+        if (!check(b)) [[unlikely]]
+            return operand_error<"__add__">(b);
+        PyObject *r = add_(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        if (!r) add_traceback<qual<"__add__">>();
+        return r;
+    }
+    static PyObject *m_sub(PyObject *a, PyObject *b) noexcept {
+        if (!check(b)) [[unlikely]]
+            return operand_error<"__sub__">(b);
+        PyObject *r = sub_(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        if (!r) add_traceback<qual<"__sub__">>();
+        return r;
+    }
+    static PyObject *m_mul(PyObject *a, PyObject *b) noexcept {
+        return scaling_op<"__mul__">(
+            a, b, [](T x, T y) { return static_cast<T>(x * y); }, [](double x, double k) { return x * k; });
+    }
+    static PyObject *m_truediv(PyObject *a, PyObject *b) noexcept {
+        return scaling_op<"__truediv__">(
+            a, b, [](T x, T y) { return static_cast<T>(x / y); }, [](double x, double k) { return x / k; });
+    }
+    static PyObject *m_floordiv(PyObject *a, PyObject *b) noexcept {
+        return scaling_op<"__floordiv__">(
+            a, b, [](T x, T y) { return std::floor(static_cast<T>(x / y)); },
+            [](double x, double k) { return std::floor(x / k); });
+    }
+
+    template <fixed_string Op> [[gnu::cold, gnu::noinline]] static PyObject *operand_error(PyObject *b) noexcept {
+        wrong_argument_type("other", &type, b);
+        add_traceback<qual<Op>>();
+        return nullptr;
+    }
+
+    template <PyObject *(*Method)(PyObject *, PyObject *)>
+    static PyObject *binary_slot(PyObject *a, PyObject *b) noexcept {
+        if (!check(a)) Py_RETURN_NOTIMPLEMENTED;
+        return Method(a, b);
+    }
+
+    template <fixed_string Op, void (*Body)(object *, object *)>
+    static PyObject *inplace_slot(PyObject *a, PyObject *b) noexcept {
+        if (!check(a)) [[unlikely]]
+            Py_RETURN_NOTIMPLEMENTED;
+        if (!check(b)) [[unlikely]]
+            return operand_error<Op>(b);
+        Body(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        return Py_NewRef(a);
+    }
+
+    static PyObject *nb_negative(PyObject *a) noexcept { return get_neg(reinterpret_cast<object *>(a), 1); }
+
+    static inline PyNumberMethods as_number = {
+        .nb_add = binary_slot<m_add>,
+        .nb_subtract = binary_slot<m_sub>,
+        .nb_multiply = binary_slot<m_mul>,
+        .nb_negative = nb_negative,
+        .nb_inplace_add = inplace_slot<"__iadd__", iadd_>,
+        .nb_inplace_subtract = inplace_slot<"__isub__", isub_>,
+        .nb_inplace_multiply = inplace_slot<"__imul__", imul_>,
+        .nb_floor_divide = binary_slot<m_floordiv>,
+        .nb_true_divide = binary_slot<m_truediv>,
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Sequence and mapping protocols
+    // -----------------------------------------------------------------------------------------
+
+    [[gnu::cold, gnu::noinline]] static void index_error() noexcept {
+        PyErr_SetString(PyExc_IndexError, "Vector index out of range");
+    }
+
+    static Py_ssize_t length(PyObject *) noexcept { return N; }
+
+    static PyObject *sq_item(PyObject *self, Py_ssize_t i) noexcept {
+        if (i < 0 || i >= N) {
+            index_error();
+            add_traceback<qual<"__getitem__">>();
+            return nullptr;
+        }
+        return PyFloat_FromDouble(static_cast<double>(reinterpret_cast<object *>(self)->c[i]));
+    }
+
+    static PyObject *mp_subscript(PyObject *self, PyObject *key) noexcept {
+        int i;
+        if (!as_int(key, i)) {
+            add_traceback<qual<"__getitem__">>();
+            return nullptr;
+        }
+        return sq_item(self, i);
+    }
+
+    static int mp_ass_subscript(PyObject *self, PyObject *key, PyObject *value) noexcept {
+        if (!value) {
+            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %s", cstr<qualname>());
+            add_traceback<qual<"__delitem__">>();
+            return -1;
+        }
+        int i;
+        double d;
+        if (!as_int(key, i) || !as_double(value, d)) {
+            add_traceback<qual<"__setitem__">>();
+            return -1;
+        }
+        if (i < 0 || i >= N) {
+            index_error();
+            add_traceback<qual<"__setitem__">>();
+            return -1;
+        }
+        reinterpret_cast<object *>(self)->c[i] = static_cast<T>(d);
+        return 0;
+    }
+
+    static inline PySequenceMethods as_sequence = {
+        .sq_length = length,
+        .sq_item = sq_item,
+    };
+    static inline PyMappingMethods as_mapping = {
+        .mp_length = length,
+        .mp_subscript = mp_subscript,
+        .mp_ass_subscript = mp_ass_subscript,
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Object protocol: hash, equality, repr
+    // -----------------------------------------------------------------------------------------
+
+    /// The hash of the tuple of the components as Python floats, computed without the tuple.
+    static Py_hash_t hash(PyObject *self) noexcept {
+        constexpr Py_uhash_t prime1 = 11400714785074694791ULL, prime2 = 14029467366897019727ULL,
+                             prime5 = 2870177450012600261ULL;
+        Py_uhash_t acc = prime5;
+        for (int i = 0; i < N; ++i) {
+            Py_uhash_t lane = static_cast<Py_uhash_t>(
+                _Py_HashDouble(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
+            acc += lane * prime2;
+            acc = (acc << 31) | (acc >> 33);
+            acc *= prime1;
+        }
+        acc += static_cast<Py_uhash_t>(N) ^ (prime5 ^ 3527539UL);
+        if (acc == static_cast<Py_uhash_t>(-1)) return 1546275796;
+        return static_cast<Py_hash_t>(acc);
+    }
+    static_assert(sizeof(Py_uhash_t) == 8, "the tuple hash is reproduced for 64-bit builds");
+
+    static PyObject *richcompare(PyObject *a, PyObject *b, int op) noexcept {
+        if (op != Py_EQ && op != Py_NE) Py_RETURN_NOTIMPLEMENTED;
+        bool equal = false;
+        if (check(a) && check(b)) {
+            auto *x = reinterpret_cast<object *>(a), *y = reinterpret_cast<object *>(b);
+            equal = true;
+            for (int i = 0; i < N; ++i) equal = equal && x->c[i] == y->c[i];
+        }
+        return Py_NewRef((equal == (op == Py_EQ)) ? Py_True : Py_False);
+    }
+
+    static PyObject *repr(PyObject *self) noexcept {
+        char buf[N * 32 + 16];
+        std::size_t pos = name.size;
+        std::memcpy(buf, name.c_str(), pos);
+        buf[pos++] = '(';
+        for (int i = 0; i < N; ++i) {
+            char *s = PyOS_double_to_string(static_cast<double>(reinterpret_cast<object *>(self)->c[i]), 'r', 0,
+                                            Py_DTSF_ADD_DOT_0, nullptr);
+            if (!s) return nullptr;
+            std::size_t len = std::strlen(s);
+            std::memcpy(buf + pos, s, len);
+            PyMem_Free(s);
+            pos += len;
+            if (i < N - 1) {
+                buf[pos++] = ',';
+                buf[pos++] = ' ';
+            }
+        }
+        buf[pos++] = ')';
+        return PyUnicode_FromStringAndSize(buf, static_cast<Py_ssize_t>(pos));
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Properties: the components, the generated swizzles, and the length
+    // -----------------------------------------------------------------------------------------
+
+    template <int I> static constexpr fixed_string<2> letter = [] {
+        fixed_string<2> s;
+        s.s[0] = Tr::letters[I];
+        return s;
+    }();
+
+    template <int I> static PyObject *get_component(object *s) noexcept {
+        return PyFloat_FromDouble(static_cast<double>(s->c[I]));
+    }
+    template <int I> static int set_component(object *s, PyObject *value) noexcept {
+        if (!value) {
+            PyErr_SetString(PyExc_NotImplementedError, "__del__");
+            return -1;
+        }
+        double d;
+        if (!as_double(value, d)) return -1;
+        s->c[I] = static_cast<T>(d);
+        return 0;
+    }
+
+    /// The source components of the swizzle with number `W`, most significant digit first.
+    static constexpr std::array<int, N> swizzle_digits(int w) {
+        std::array<int, N> d{};
+        for (int i = N - 1; i >= 0; --i) {
+            d[i] = w % N;
+            w /= N;
+        }
+        return d;
+    }
+    template <int W> static constexpr fixed_string<N + 1> swizzle_name = [] {
+        fixed_string<N + 1> s;
+        auto d = swizzle_digits(W);
+        for (int i = 0; i < N; ++i) s.s[i] = Tr::letters[d[i]];
+        return s;
+    }();
+    template <int W> static PyObject *get_swizzle(object *s) noexcept {
+        static constexpr auto d = swizzle_digits(W);
+        return make([&](int i) { return s->c[d[i]]; });
+    }
+
+    static double get_length(object *s) noexcept { return length_of(s); }
+
+    template <std::size_t... C, std::size_t... P>
+    static constexpr auto make_getset(std::index_sequence<C...>, std::index_sequence<P...>) {
+        return std::array<PyGetSetDef, N + swizzle_count + 2>{{
+            {cstr<letter<C>>(), M::template getter<letter<C>, get_component<C>>,
+             M::template setter<letter<C>, set_component<C>>, nullptr, nullptr}...,
+            {cstr<swizzle_name<Tr::swizzle_word(P)>>(),
+             M::template getter<swizzle_name<Tr::swizzle_word(P)>, get_swizzle<Tr::swizzle_word(P)>>, nullptr,
+             nullptr, nullptr}...,
+            {"length", M::template getter<"length", get_length>, nullptr, nullptr, nullptr},
+            {nullptr, nullptr, nullptr, nullptr, nullptr},
+        }};
+    }
+    static inline std::array<PyGetSetDef, N + swizzle_count + 2> getset =
+        make_getset(std::make_index_sequence<N>{}, std::make_index_sequence<swizzle_count>{});
+
+    // -----------------------------------------------------------------------------------------
+    // Python-visible methods
+    // -----------------------------------------------------------------------------------------
+
+    template <std::size_t... I> static constexpr auto static_constructors(std::index_sequence<I...>) {
+        using Other = Instance<"other", Vector>;
+        return std::array<FunctionDef, 6>{{
+            M::template static_method<fixed_string("from_") + Tr::short_name, cfrom_self, Other>(),
+            M::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>(),
+            M::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>(),
+            M::template static_method<"from_ints", arity::from_ints, Int<letter<I>>...>(),
+            M::template static_method<"from_floats", arity::from_doubles_as_floats, Float<letter<I>>...>(),
+            M::template static_method<fixed_string("from_") + Tr::letters, arity::new_, Float<letter<I>>...>(),
+        }};
+    }
+
+    /// A Python method over a native entry that takes the skip-dispatch flag last.
+    template <auto Entry> static constexpr auto flagged = [](object *s, auto... a) noexcept { return Entry(s, a..., 1); };
+
+    static PyObject *deepcopy(object *s, PyObject *) noexcept { return cfrom_self(s); }
+    static PyObject *copy_noflag(object *s) noexcept { return cfrom_self(s); }
+
+    static constexpr auto instance_methods() {
+        using Other = Instance<"other", Vector>;
+        return std::array<FunctionDef, 19>{{
+            M::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>, Instance<"old_vec", Vector>>(),
+            M::template method<"get_tuple", flagged<get_tuple>>(),
+            M::template method<"to_round", flagged<to_round>>(),
+            M::template method<"get_round", flagged<get_round>>(),
+            M::template method<"to_abs", flagged<to_abs>>(),
+            M::template method<"get_abs", flagged<get_abs>>(),
+            M::template method<"to_neg", flagged<to_neg>>(),
+            M::template method<"get_neg", flagged<get_neg>>(),
+            M::template method<"get_int_tuple", flagged<get_int_tuple>>(),
+            M::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>(),
+            M::template method<"copy", flagged<copy>>(),
+            M::template method<"to_normalized", flagged<to_normalized>>(),
+            M::template method<"get_normalized", flagged<get_normalized>>(),
+            M::template method<"distance_to", flagged<distance_to>, Other>(),
+            M::template method<"distance_squared_to", flagged<distance_squared_to>, Other>(),
+            M::template method<"dot", flagged<dot>, Other>(),
+            M::template method<"__copy__", copy_noflag>(),
+            M::template method<"__deepcopy__", deepcopy, Any<"memo">>(),
+            {nullptr, nullptr, FunctionDef::instance},
+        }};
+    }
+
+    using pickling = pickling_refused<"Pickling of struct members such as self.data must be explicitly requested "
+                                      "with @auto_pickle(True)">;
+
+    /// Operator methods exposed by name; they stay plain built-in methods of the class.
+    static inline PyMethodDef plain_methods[] = {
+        pickling::reduce,
+        pickling::setstate,
+        {"__add__", m_add, METH_O | METH_COEXIST, nullptr},
+        {"__sub__", m_sub, METH_O | METH_COEXIST, nullptr},
+        {"__mul__", m_mul, METH_O | METH_COEXIST, nullptr},
+        {"__truediv__", m_truediv, METH_O | METH_COEXIST, nullptr},
+        {"__floordiv__", m_floordiv, METH_O | METH_COEXIST, nullptr},
+        {nullptr, nullptr, 0, nullptr},
+    };
+
+    /// Readies and publishes the class with `table` as its native method table, then installs
+    /// the static constructors and `extra` instance methods of the class's own after the shared ones.
+    static int publish(PyObject *module, void *table, std::span<const FunctionDef> extra = {}) noexcept {
+        vtab = table;
+        if (publish_class(module, &type, cstr<name>(), table) < 0) return -1;
+        static constexpr auto statics = static_constructors(std::make_index_sequence<N>{});
+        static constexpr auto methods = instance_methods();
+        if (install_class_functions(module, &type, cstr<name>(), statics) < 0 ||
+            install_class_functions(module, &type, cstr<name>(), std::span(methods.data(), methods.size() - 1)) < 0 ||
+            install_class_functions(module, &type, cstr<name>(), extra) < 0)
+            return -1;
+        return 0;
+    }
+};
+
+template <class Tr>
+PyTypeObject Vector<Tr>::type = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = cstr<qualname>(),
+    .tp_basicsize = sizeof(object),
+    .tp_dealloc = dealloc,
+    .tp_repr = repr,
+    .tp_as_number = &as_number,
+    .tp_as_sequence = &as_sequence,
+    .tp_as_mapping = &as_mapping,
+    .tp_hash = hash,
+    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE,
+    .tp_richcompare = richcompare,
+    .tp_methods = plain_methods,
+    .tp_getset = getset.data(),
+    .tp_init = tp_init,
+    .tp_new = tp_new,
+    .tp_vectorcall = type_vectorcall,
+};
+
+inline constexpr std::array<FunctionDef, 0> no_methods{};
+
+/// The module of one vector class: the class published with its native method table `Table`,
+/// then its own instance methods `Own` after the shared ones.
+template <class V, auto *Table, const auto &Own = no_methods> struct VectorModule {
+    static constexpr auto short_name = V::traits::short_name;
+    static constexpr auto full_name = V::traits::module;
+    static int init(PyObject *module) noexcept { return V::publish(module, Table, Own); }
+};
+
+} // namespace tarnel::vector

@@ -1,0 +1,5 @@
+"""The Vector3 value type."""
+
+from .vector3 import Vector3
+
+__all__ = ["Vector3"]
