@@ -35,10 +35,29 @@ def vector_values(kind):
     return st.lists(component(kind), min_size=kind.n, max_size=kind.n)
 
 
+def random_bits(kind, exponents):
+    """Floats of the component type with uniformly random mantissas (rarely the simple values that
+    hide a wrong rounding), signs, and biased exponents in `exponents`."""
+    mantissa_bits = 23 if kind.single else 52
+    word = np.uint32 if kind.single else np.uint64
+
+    def build(sign, exponent, mantissa):
+        pattern = (sign << (mantissa_bits + (8 if kind.single else 11))) | (exponent << mantissa_bits) | mantissa
+        return float(word(pattern).view(kind.dtype))
+
+    return st.builds(build, st.integers(0, 1), exponents, st.integers(0, 2**mantissa_bits - 1))
+
+
 def component(kind):
     width = 32 if kind.single else 64
-    finite = st.floats(width=width, allow_nan=False, allow_infinity=False)
-    return st.one_of(finite, st.sampled_from([kind.stored(x) for x in notable(kind.dtype)]))
+    top = 254 if kind.single else 2046  # the largest biased exponent of a finite value
+    bias = 127 if kind.single else 1023
+    return st.one_of(
+        st.floats(width=width, allow_nan=False, allow_infinity=False),
+        random_bits(kind, st.integers(bias - 20, bias + 20)),  # ordinary magnitudes
+        random_bits(kind, st.integers(0, top)),  # any magnitude, subnormals included
+        st.sampled_from([kind.stored(x) for x in notable(kind.dtype)]),
+    )
 
 
 def draw(data, kind, count=1):

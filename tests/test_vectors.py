@@ -393,10 +393,12 @@ def test_arithmetic(kind):
 
 
 def test_floor_division_divides(kind):
-    # 49 * (1/49) is below 1 in both float widths: a reciprocal would floor to 0.
-    v = kind.cls(*first(kind, 49, 1, 49, 1))
+    # x * (1/x) is below 1 for x = 41 in single precision and for x = 49 in double precision:
+    # a division through a reciprocal would floor these quotients to 0.
+    v = kind.cls(*first(kind, 49, 41, 49, 41))
     assert components(v // v) == (1.0,) * kind.n
-    assert (v // 49).x == 1.0
+    assert (v // 49).x == 1.0 and (v // 41).y == 1.0
+    assert components(kind.cls(*first(kind, 49, 1, 41, 1)) // kind.cls(*first(kind, 49, 1, 41, 1))) == (1.0,) * kind.n
 
 
 @pytest.mark.parametrize(
@@ -526,6 +528,16 @@ def test_equality(kind):
         assert (other == v) is False and (other != v) is True
     assert v.__eq__(tuple(kind.values())) is False  # False itself, not NotImplemented
     assert kind.cls.__lt__(v, v) is NotImplemented
+
+
+@pytest.mark.parametrize(
+    "value",
+    [-1.0, -2.0, 0.5, -0.0, 2.0**24 + 2, 2.0**60, -(2.0**61), 2.0**61, 2.0**61 - 2**40, 2.0**62, 1e300, -1e-300, INF, -INF],
+    ids=repr,
+)
+def test_hash_of_a_component(kind, value):
+    v = kind.cls(*[value] * kind.n)
+    assert hash(v) == hash(components(v))
 
 
 def test_hash(kind):

@@ -8,6 +8,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tarnel::vector {
@@ -529,7 +530,12 @@ template <class Tr> struct Vector {
         return Py_NewRef(a);
     }
 
-    static PyObject *nb_negative(PyObject *a) noexcept { return get_neg(reinterpret_cast<object *>(a), 1); }
+    static PyObject *nb_negative(PyObject *a) noexcept {
+        PyObject *r = get_neg(reinterpret_cast<object *>(a), 1);
+        if (!r) [[unlikely]]
+            add_traceback<qual<"__neg__">>();
+        return r;
+    }
 
     static inline PyNumberMethods as_number = {
         .nb_add = binary_slot<m_add>,
@@ -606,6 +612,17 @@ template <class Tr> struct Vector {
     // Object protocol: hash, equality, repr
     // -----------------------------------------------------------------------------------------
 
+    /// The hash of a component as a Python float. An integral value below 2**61 in magnitude hashes
+    /// to itself (-1 excepted), as its int would; everything else takes CPython's own route.
+    static Py_hash_t component_hash(PyObject *self, double v) noexcept {
+        constexpr double limit = 2305843009213693952.0; // 2**61
+        if (v > -limit && v < limit) {
+            auto i = static_cast<int64_t>(v);
+            if (static_cast<double>(i) == v) return i == -1 ? -2 : static_cast<Py_hash_t>(i);
+        }
+        return _Py_HashDouble(self, v);
+    }
+
     /// The hash of the tuple of the components as Python floats, computed without the tuple.
     static Py_hash_t hash(PyObject *self) noexcept {
         constexpr Py_uhash_t prime1 = 11400714785074694791ULL, prime2 = 14029467366897019727ULL,
@@ -613,7 +630,7 @@ template <class Tr> struct Vector {
         Py_uhash_t acc = prime5;
         for (int i = 0; i < N; ++i) {
             Py_uhash_t lane = static_cast<Py_uhash_t>(
-                _Py_HashDouble(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
+                component_hash(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
             acc += lane * prime2;
             acc = (acc << 31) | (acc >> 33);
             acc *= prime1;
