@@ -1,5 +1,6 @@
 """The native method tables of Vector2, Vector3 and Vector4, called slot by slot through ctypes."""
 
+import ctypes
 import math
 import sys
 import traceback
@@ -7,7 +8,7 @@ import traceback
 import numpy as np
 import pytest
 
-from native import Table, slots
+from native import Table, slots, table_address
 from vector_kinds import KINDS, components, kind, same_all  # noqa: F401  (kind is a fixture)
 
 
@@ -140,3 +141,24 @@ def test_double_entries(kind, table, flag):
         assert type(r) is float and r == getattr(v, entry)(w)
     assert table.distance_squared_to(kind.make(0.0), kind.make(0.0), flag) == 0.0
     assert math.isclose(table.distance_to(v, w, flag) ** 2, table.distance_squared_to(v, w, flag))
+
+
+def test_instance_layout(kind, table):
+    """Header, then the table pointer, then the components: set on every allocation, reused ones too."""
+    header = object.__basicsize__
+    width = np.dtype(kind.dtype).itemsize
+    assert kind.cls.__basicsize__ == (header + 8 + kind.n * width + 7) // 8 * 8  # padded to 8 bytes
+
+    def layout(v):
+        address = id(v)
+        pointer = ctypes.c_void_p.from_address(address + header).value
+        data = np.frombuffer(ctypes.string_at(address + header + 8, kind.n * width), dtype=kind.dtype)
+        return pointer, data.tolist()
+
+    released = [kind.make(7.0) for _ in range(10)]
+    del released  # the next vectors come from the free list
+    for v in (kind.make(), kind.cls.__new__(kind.cls), kind.make() + kind.make(), table.new(*kind.values()),
+              getattr(kind.make(), kind.swizzles[0]), [kind.make() for _ in range(2000)][-1]):
+        pointer, data = layout(v)
+        assert pointer == table_address(kind.cls)
+        assert data == list(components(v))
