@@ -38,6 +38,8 @@ def test_module_is_created_once(kind):
     name = kind.module
     module = importlib.import_module(name)
     cls = module.__dict__[kind.name]
+    table = capsule(cls)
+    before = kind.make()
     assert importlib.import_module(name) is module
 
     del sys.modules[name]
@@ -46,6 +48,7 @@ def test_module_is_created_once(kind):
 
     assert importlib.reload(module) is module
     assert module.__dict__[kind.name] is cls is kind.cls
+    assert capsule(cls) is table and before + kind.make() == kind.make() * 2
 
 
 def test_module_namespace(kind):
@@ -64,7 +67,9 @@ def test_execution_step_refuses_another_module_object(kind):
     definition = api.PyModule_GetDef(module)
     with pytest.raises(RuntimeError) as e:
         api.PyModule_ExecDef(types.ModuleType(kind.module), definition)
-    assert str(e.value) == f"Module '{kind.short}' has already been imported. Re-initialisation is not supported."
+    assert str(e.value) == (
+        f"Module '{kind.short}' has already been imported. Re-initialisation is not supported."
+    )
     # The module's own object again: a repeated execution does nothing.
     assert api.PyModule_ExecDef(module, definition) == 0
     assert getattr(module, kind.name) is kind.cls
@@ -105,28 +110,35 @@ def test_failed_initialisation_leaves_the_module_unloaded():
     proc = run_python(
         """
         import builtins, importlib, sys, traceback
+        names = ["tarnel.vector2.vector2", "tarnel.vector3.vector3", "tarnel.vector4.vector4"]
         real_import = builtins.__import__
         def refusing_import(name, *args, **kwargs):
             if name == "builtins":
                 raise ImportError("builtins refused")
             return real_import(name, *args, **kwargs)
         builtins.__import__ = refusing_import
-        try:
-            importlib.import_module("tarnel.vector3.vector3")
-        except ImportError as e:
-            print(str(e))
-            print([f.name for f in traceback.extract_tb(e.__traceback__)])
+        for name in names:
+            try:
+                importlib.import_module(name)
+            except ImportError as e:
+                entries = [f.name for f in traceback.extract_tb(e.__traceback__)]
+                print(name, e, "init " + name in entries, name in sys.modules)
         builtins.__import__ = real_import
-        print("tarnel.vector3.vector3" in sys.modules)
-        from tarnel.vector3.vector3 import Vector3
-        print(Vector3(1, 2, 3).cross(Vector3(4, 5, 6)))
+        # A later import starts again from the creation step, and succeeds.
+        for name in names:
+            module = importlib.import_module(name)
+            cls = getattr(module, "Vector" + name[-1])
+            print(name, cls(*range(int(name[-1]))))
         """
     )
-    message, names, registered, result = proc.stdout.splitlines()
-    assert message == "builtins refused"
-    assert "'init tarnel.vector3.vector3'" in names
-    assert registered == "False"
-    assert result == "Vector3(-3.0, 6.0, -3.0)"  # a later import starts again and succeeds
+    assert proc.stdout.splitlines() == [
+        "tarnel.vector2.vector2 builtins refused True False",
+        "tarnel.vector3.vector3 builtins refused True False",
+        "tarnel.vector4.vector4 builtins refused True False",
+        "tarnel.vector2.vector2 Vector2(0.0, 1.0)",
+        "tarnel.vector3.vector3 Vector3(0.0, 1.0, 2.0)",
+        "tarnel.vector4.vector4 Vector4(0.0, 1.0, 2.0, 3.0)",
+    ]
 
 
 def test_native_table_capsule(kind):
@@ -174,7 +186,8 @@ def test_static_and_instance_methods(kind):
 
 
 def test_plain_builtin_methods(kind):
-    for name in ("__add__", "__sub__", "__mul__", "__truediv__", "__floordiv__", "__reduce__", "__setstate__"):
+    plain = ("__add__", "__sub__", "__mul__", "__truediv__", "__floordiv__", "__reduce__", "__setstate__")
+    for name in plain:
         assert type(kind.cls.__dict__[name]).__name__ == "method_descriptor"
 
 

@@ -25,7 +25,9 @@ def test_cfrom_struct():
     assert math.isnan(v.x) and v.y == 1.401298464324817e-45
 
 
-@pytest.mark.parametrize("name, expected", [("xx", (1.0, 1.0)), ("yy", (2.0, 2.0)), ("xy", (1.0, 2.0)), ("yx", (2.0, 1.0))])
+@pytest.mark.parametrize(
+    "name, expected", [("xx", (1.0, 1.0)), ("yy", (2.0, 2.0)), ("xy", (1.0, 2.0)), ("yx", (2.0, 1.0))]
+)
 def test_two_letter_swizzles(name, expected):
     v = Vector2(1, 2)
     assert components(getattr(v, name)) == expected

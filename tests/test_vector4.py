@@ -27,7 +27,8 @@ def test_arithmetic_is_in_double_precision():
     assert components(a / b) == (0.1 / 0.2, 1 / 3, 2.0**53, 1.0)
     assert components(a * b) == (0.1 * 0.2, 3.0, 2.0**53, float("inf"))
     assert components(a * 0.1) == (0.1 * 0.1, 0.1, 2.0**53 * 0.1, 1e300 * 0.1)
-    assert a.dot(b) == float("inf") and Vector4(0.1, 0.2, 0, 0).dot(Vector4(0.3, 0.4, 0, 0)) == 0.1 * 0.3 + 0.2 * 0.4
+    assert a.dot(b) == float("inf")
+    assert Vector4(0.1, 0.2, 0, 0).dot(Vector4(0.3, 0.4, 0, 0)) == 0.1 * 0.3 + 0.2 * 0.4
     assert Vector4(1e150, 0, 0, 0).length == 1e150  # the squared length does not overflow in double
 
 

@@ -50,10 +50,13 @@ def test_constructors(kind, table):
 
 def test_sequence_constructor_failures(kind, table):
     short = tuple(range(kind.n - 1))
-    for entry, seq, member in ((table.cfrom_tuple, short, "from_tuple"), (table.cfrom_list, list(short), "from_list")):
+    cases = ((table.cfrom_tuple, short, "from_tuple"), (table.cfrom_list, list(short), "from_list"))
+    for entry, seq, member in cases:
         with pytest.raises(TypeError) as e:
             entry(seq)
-        assert str(e.value) == f"{kind.name}.{member}() takes a sequence of at least {kind.n} items, but got {kind.n - 1}"
+        assert str(e.value) == (
+            f"{kind.name}.{member}() takes a sequence of at least {kind.n} items, but got {kind.n - 1}"
+        )
         names = [f.name for f in traceback.extract_tb(e.value.__traceback__)]
         assert names[-1] == kind.qual("c" + member)
     with pytest.raises(TypeError, match="must be real number, not str"):
@@ -109,7 +112,8 @@ def test_tuple_entries(kind, table, flag):
 @pytest.mark.parametrize("flag", [0, 1])
 @pytest.mark.parametrize(
     "entry, method",
-    [("to_round", "get_round"), ("to_abs", "get_abs"), ("to_neg", "get_neg"), ("to_normalized", "get_normalized")],
+    [("to_round", "get_round"), ("to_abs", "get_abs"), ("to_neg", "get_neg"),
+     ("to_normalized", "get_normalized")],
 )
 def test_in_place_entries_return_self(kind, table, flag, entry, method):
     v = kind.cls(*[2.5, -2.5, 0.5, -0.4][: kind.n])

@@ -26,7 +26,8 @@ def quiet_numpy():
 def notable(dtype):
     info = np.finfo(dtype)
     tiny, smallest, big = float(info.tiny), float(info.smallest_subnormal), float(info.max)
-    return [0.0, -0.0, smallest, -smallest, tiny, tiny - smallest, -tiny, big, -big, 1.0, 49.0, 0.1, 1e-30, 1e20]
+    return [0.0, -0.0, smallest, -smallest, tiny, tiny - smallest, -tiny, big, -big,
+            1.0, 49.0, 0.1, 1e-30, 1e20]
 
 
 @functools.cache
@@ -42,7 +43,8 @@ def random_bits(kind, exponents):
     word = np.uint32 if kind.single else np.uint64
 
     def build(sign, exponent, mantissa):
-        pattern = (sign << (mantissa_bits + (8 if kind.single else 11))) | (exponent << mantissa_bits) | mantissa
+        sign_bit = mantissa_bits + (8 if kind.single else 11)
+        pattern = (sign << sign_bit) | (exponent << mantissa_bits) | mantissa
         return float(word(pattern).view(kind.dtype))
 
     return st.builds(build, st.integers(0, 1), exponents, st.integers(0, 2**mantissa_bits - 1))

@@ -238,7 +238,9 @@ def test_static_constructor_short_sequence(kind, member, seq_type):
     for length in range(kind.n):
         with pytest.raises(TypeError) as e:
             getattr(kind.cls, member)(seq_type([Item()] * length))
-        assert str(e.value) == f"{kind.name}.{member}() takes a sequence of at least {kind.n} items, but got {length}"
+        assert str(e.value) == (
+            f"{kind.name}.{member}() takes a sequence of at least {kind.n} items, but got {length}"
+        )
     assert Item.converted == 0  # refused before any item converts
 
 
@@ -398,7 +400,8 @@ def test_floor_division_divides(kind):
     v = kind.cls(*first(kind, 49, 41, 49, 41))
     assert components(v // v) == (1.0,) * kind.n
     assert (v // 49).x == 1.0 and (v // 41).y == 1.0
-    assert components(kind.cls(*first(kind, 49, 1, 41, 1)) // kind.cls(*first(kind, 49, 1, 41, 1))) == (1.0,) * kind.n
+    u = kind.cls(*first(kind, 49, 1, 41, 1))
+    assert components(u // kind.cls(*first(kind, 49, 1, 41, 1))) == (1.0,) * kind.n
 
 
 @pytest.mark.parametrize(
@@ -476,7 +479,8 @@ def test_operator_methods_by_name(kind):
 
 def test_in_place_operators(kind):
     a, b = kind.make(1.0), kind.make(5.0)
-    for op, plain in ((operator.iadd, operator.add), (operator.isub, operator.sub), (operator.imul, operator.mul)):
+    pairs = ((operator.iadd, operator.add), (operator.isub, operator.sub), (operator.imul, operator.mul))
+    for op, plain in pairs:
         v = kind.make(1.0)
         alias = v
         v = op(v, b)
@@ -532,7 +536,8 @@ def test_equality(kind):
 
 @pytest.mark.parametrize(
     "value",
-    [-1.0, -2.0, 0.5, -0.0, 2.0**24 + 2, 2.0**60, -(2.0**61), 2.0**61, 2.0**61 - 2**40, 2.0**62, 1e300, -1e-300, INF, -INF],
+    [-1.0, -2.0, 0.5, -0.0, 2.0**24 + 2, 2.0**60, -(2.0**61), 2.0**61, 2.0**61 - 2**40, 2.0**62,
+     1e300, -1e-300, INF, -INF],
     ids=repr,
 )
 def test_hash_of_a_component(kind, value):
@@ -569,7 +574,8 @@ def test_indexing(kind):
         with pytest.raises(IndexError) as e:
             v[bad]
         assert str(e.value) == "Vector index out of range"
-    for bad, exception in ((slice(0, 1), TypeError), ("0", TypeError), (None, TypeError), (2**31, OverflowError)):
+    refused = ((slice(0, 1), TypeError), ("0", TypeError), (None, TypeError), (2**31, OverflowError))
+    for bad, exception in refused:
         with pytest.raises(exception):
             v[bad]
 
@@ -637,14 +643,16 @@ def test_repr(kind):
     v = kind.cls(*values)
     expected = f"{kind.name}({', '.join(repr(kind.stored(x)) for x in values)})"
     assert repr(v) == str(v) == expected
-    assert repr(kind.cls(*[1e-45] * kind.n)) == f"{kind.name}({', '.join([repr(kind.stored(1e-45))] * kind.n)})"
+    tiny = repr(kind.stored(1e-45))
+    assert repr(kind.cls(*[1e-45] * kind.n)) == f"{kind.name}({', '.join([tiny] * kind.n)})"
     if kind.single:
         assert repr(kind.cls(0.1, *[0.5] * (kind.n - 1))).startswith(f"{kind.name}(0.10000000149011612, 0.5")
 
 
 def test_copying(kind):
     v = kind.make()
-    for c in (copy.copy(v), copy.deepcopy(v), v.copy(), v.__copy__(), v.__deepcopy__({}), v.__deepcopy__(None)):
+    for c in (copy.copy(v), copy.deepcopy(v), v.copy(), v.__copy__(), v.__deepcopy__({}),
+              v.__deepcopy__(None)):
         assert type(c) is kind.cls and c == v and c is not v
     nested = copy.deepcopy([v, v])
     assert nested[0] == v and nested[0] is not v
@@ -820,7 +828,8 @@ def test_abs_and_neg(kind):
     v = kind.cls(*first(kind, -0.0, -1, 2, 0.0))
     assert same_all(components(v.get_abs()), first(kind, 0.0, 1.0, 2.0, 0.0))
     assert same_all(components(v.get_neg()), first(kind, 0.0, 1.0, -2.0, -0.0))
-    assert repr(kind.cls(*first(kind, 0, 1, 0, 0)).get_neg()) == f"{kind.name}(-0.0, -1.0{', -0.0' * (kind.n - 2)})"
+    negated = kind.cls(*first(kind, 0, 1, 0, 0)).get_neg()
+    assert repr(negated) == f"{kind.name}(-0.0, -1.0{', -0.0' * (kind.n - 2)})"
     v = kind.cls(*first(kind, 3, -4, 5, -6))
     assert all(c <= 0 for c in v.to_abs().to_neg())
 
@@ -888,7 +897,8 @@ def test_sadd(kind):
 def test_signed_zeros(kind):
     z = kind.cls(*[-0.0] * kind.n)
     assert same_all(components(z), [-0.0] * kind.n)  # rounding to the component type keeps the sign
-    assert same_all(components(kind.cls(-1e-60, *[0] * (kind.n - 1))), [-0.0 if kind.single else -1e-60] + [0.0] * (kind.n - 1))
+    underflow = kind.cls(-1e-60, *[0] * (kind.n - 1))
+    assert same_all(components(underflow), [-0.0 if kind.single else -1e-60] + [0.0] * (kind.n - 1))
     assert same_all(components(-kind.cls()), [-0.0] * kind.n)
     assert same_all(components(kind.make() * -0.0), [-0.0] * kind.n)
     assert same_all(components(kind.make() * kind.cls(*[-0.0] * kind.n)), [-0.0] * kind.n)
@@ -923,7 +933,8 @@ def test_infinities_and_nan(kind):
             assert math.isnan(c[2])
         if n > 3:
             assert c[3] == INF
-    assert all(math.isnan(x) for x in components(cls() / 0)) and all(math.isnan(x) for x in components(cls() / cls()))
+    assert all(math.isnan(x) for x in components(cls() / 0))
+    assert all(math.isnan(x) for x in components(cls() / cls()))
     assert same_all(components(cls(*[1] * n) / -INF), [-0.0] * n)
 
 

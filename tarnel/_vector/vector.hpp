@@ -191,7 +191,8 @@ template <class Tr> struct Vector {
     using arity = fixed_arity<std::make_index_sequence<N>>;
 
     [[gnu::cold, gnu::noinline]] static void too_short(const char *member, Py_ssize_t size) noexcept {
-        PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd", member, N, size);
+        PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd", member, N,
+                     size);
     }
 
     /// `Member` names the Python counterpart in the message, `Entry` the native entry in the traceback.
@@ -221,8 +222,12 @@ template <class Tr> struct Vector {
         add_traceback<qual<Entry>>();
         return nullptr;
     }
-    static PyObject *cfrom_list(PyObject *list) noexcept { return from_sequence<"cfrom_list", "from_list">(list, true); }
-    static PyObject *cfrom_tuple(PyObject *tuple) noexcept { return from_sequence<"cfrom_tuple", "from_tuple">(tuple, false); }
+    static PyObject *cfrom_list(PyObject *list) noexcept {
+        return from_sequence<"cfrom_list", "from_list">(list, true);
+    }
+    static PyObject *cfrom_tuple(PyObject *tuple) noexcept {
+        return from_sequence<"cfrom_tuple", "from_tuple">(tuple, false);
+    }
     static PyObject *cfrom_self(object *other) noexcept {
         return make([&](int i) { return other->c[i]; });
     }
