@@ -358,6 +358,7 @@ def test_float_conversion(value, expected):
         (None, TypeError),
         (IndexOnly(1), TypeError),  # __index__ alone is not enough
         (FloatOnly(), TypeError),
+        (FloatRaises(), TypeError),  # __float__ is never asked
         (IntRaises(), ZeroDivisionError),
     ],
     ids=repr,
