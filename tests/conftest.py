@@ -76,9 +76,10 @@ def window(raylib):
 
 def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
-    completed process, whose returncode is negative when a signal killed it."""
+    completed process, whose returncode is negative when a signal killed it. `-P` keeps the
+    working directory off sys.path, so the child imports the installed tarnel, not the sources."""
     proc = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)],
+        [sys.executable, "-P", "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
         timeout=120,

@@ -16,12 +16,14 @@ inline bool compact_value(PyObject *o, Py_ssize_t &out) noexcept {
 }
 
 [[gnu::noinline]] inline bool as_double_slow(PyObject *o, double &out) noexcept {
-    if (PyLong_Check(o)) {
-        out = PyLong_AsDouble(o); // OverflowError for an int beyond the double range
+    PyNumberMethods *nb = Py_TYPE(o)->tp_as_number;
+    // An int, bool or int subclass that keeps int's own __float__ is read by value (OverflowError
+    // beyond the double range); a subclass that overrides __float__ is asked, as float() would.
+    if (PyLong_Check(o) && nb->nb_float == PyLong_Type.tp_as_number->nb_float) {
+        out = PyLong_AsDouble(o);
         return !(out == -1.0 && PyErr_Occurred());
     }
     // Unlike PyFloat_AsDouble, a float subclass goes through its own __float__.
-    PyNumberMethods *nb = Py_TYPE(o)->tp_as_number;
     if (nb && nb->nb_float) {
         owned r(nb->nb_float(o));
         if (!r) return false;

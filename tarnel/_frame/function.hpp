@@ -32,6 +32,14 @@ inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcep
     return PyMethod_New(self, obj);
 }
 
+inline void function_dealloc(PyObject *self) noexcept {
+    auto *f = reinterpret_cast<FunctionObject *>(self);
+    Py_XDECREF(f->name);
+    Py_XDECREF(f->qualname);
+    Py_XDECREF(f->module);
+    Py_TYPE(self)->tp_free(self);
+}
+
 inline PyObject *function_repr(PyObject *self) noexcept {
     return PyUnicode_FromFormat("<function %U at %p>", reinterpret_cast<FunctionObject *>(self)->qualname,
                                 self);
@@ -55,6 +63,7 @@ inline PyTypeObject function_type = {
     .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
     .tp_name = "tarnel_function",
     .tp_basicsize = sizeof(FunctionObject),
+    .tp_dealloc = function_dealloc,
     .tp_vectorcall_offset = offsetof(FunctionObject, vectorcall),
     .tp_repr = function_repr,
     .tp_call = PyVectorcall_Call,

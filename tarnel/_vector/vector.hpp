@@ -8,18 +8,25 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tarnel::vector {
 
 template <class T, std::size_t> using repeat = T;
 
-/// Traits a vector class provides:
-///   value      float or double, the component type
-///   N          the component count (also the length of a swizzle name)
-///   module     full module name, e.g. "tarnel.vector2.vector2"; short_name "vector2"
-///   name       class name, e.g. "Vector2"
-///   letters    the component names, e.g. "xy"
+/// The names of a vector class: its module's short name, its class name and its component letters;
+/// the full module name and the component count follow from them.
+template <fixed_string Short, fixed_string Name, fixed_string Letters> struct names {
+    static constexpr auto short_name = Short;
+    static constexpr auto module = fixed_string("tarnel.") + Short + "." + Short;
+    static constexpr auto name = Name;
+    static constexpr auto letters = Letters;
+    static constexpr int N = static_cast<int>(Letters.size);
+};
+
+/// Traits a vector class provides: its `names<...>`, and
+///   value            float or double, the component type
 ///   swizzle_word(p)  the swizzle standing at position p of the property table, as a number in
 ///                    base N whose digits, most significant first, are the source components
 template <class Tr> struct Vector {
@@ -183,34 +190,44 @@ template <class Tr> struct Vector {
     };
     using arity = fixed_arity<std::make_index_sequence<N>>;
 
-    template <fixed_string Entry> static PyObject *from_sequence(PyObject *seq, bool is_list) noexcept {
-        object *r = alloc();
-        if (!r) [[unlikely]] {
-            add_traceback<qual<Entry>>();
-            return nullptr;
-        }
-        for (int i = 0; i < N; ++i) {
-            // A list may shrink while an item converts, so its size is checked before every read,
-            // and the item is held while its own conversion code runs.
-            Py_ssize_t size = is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq);
-            if (i >= size) [[unlikely]] {
-                PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd",
-                             cstr<name + "." + Entry>(), N, size);
-                break;
+    [[gnu::cold, gnu::noinline]] static void too_short(const char *member, Py_ssize_t size) noexcept {
+        PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd", member, N,
+                     size);
+    }
+
+    /// `Member` names the Python counterpart in the message, `Entry` the native entry in the traceback.
+    template <fixed_string Entry, fixed_string Member>
+    static PyObject *from_sequence(PyObject *seq, bool is_list) noexcept {
+        auto size = [&] { return is_list ? PyList_GET_SIZE(seq) : PyTuple_GET_SIZE(seq); };
+        object *r = nullptr;
+        if (size() < N) [[unlikely]] {
+            too_short(cstr<name + "." + Member>(), size());
+        } else if ((r = alloc())) [[likely]] {
+            for (int i = 0; i < N; ++i) {
+                // An item's conversion may run Python code that shrinks the list: the size is
+                // checked again before every read, and the item is held while it converts.
+                if (i >= size()) [[unlikely]] {
+                    too_short(cstr<name + "." + Member>(), size());
+                    break;
+                }
+                owned item = owned::borrow(is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i));
+                double v;
+                if (!as_double(item.get(), v)) [[unlikely]]
+                    break;
+                r->c[i] = static_cast<T>(v);
+                if (i == N - 1) return reinterpret_cast<PyObject *>(r);
             }
-            owned item = owned::borrow(is_list ? PyList_GET_ITEM(seq, i) : PyTuple_GET_ITEM(seq, i));
-            double v;
-            if (!as_double(item.get(), v)) [[unlikely]]
-                break;
-            r->c[i] = static_cast<T>(v);
-            if (i == N - 1) return reinterpret_cast<PyObject *>(r);
+            Py_DECREF(r);
         }
-        Py_DECREF(r);
         add_traceback<qual<Entry>>();
         return nullptr;
     }
-    static PyObject *cfrom_list(PyObject *list) noexcept { return from_sequence<"cfrom_list">(list, true); }
-    static PyObject *cfrom_tuple(PyObject *tuple) noexcept { return from_sequence<"cfrom_tuple">(tuple, false); }
+    static PyObject *cfrom_list(PyObject *list) noexcept {
+        return from_sequence<"cfrom_list", "from_list">(list, true);
+    }
+    static PyObject *cfrom_tuple(PyObject *tuple) noexcept {
+        return from_sequence<"cfrom_tuple", "from_tuple">(tuple, false);
+    }
     static PyObject *cfrom_self(object *other) noexcept {
         return make([&](int i) { return other->c[i]; });
     }
@@ -470,20 +487,18 @@ template <class Tr> struct Vector {
         return r;
     }
 
-    static PyObject *m_add(PyObject *a, PyObject *b) noexcept {
+    /// `+` and `-`: a vector operand only; anything else is a wrong argument, not NotImplemented.
+    template <fixed_string Op, PyObject *(*Body)(object *, object *)>
+    static PyObject *vector_op(PyObject *a, PyObject *b) noexcept {
         if (!check(b)) [[unlikely]]
-            return operand_error<"__add__">(b);
-        PyObject *r = add_(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
-        if (!r) add_traceback<qual<"__add__">>();
+            return operand_error<Op>(b);
+        PyObject *r = Body(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        if (!r) [[unlikely]]
+            add_traceback<qual<Op>>();
         return r;
     }
-    static PyObject *m_sub(PyObject *a, PyObject *b) noexcept {
-        if (!check(b)) [[unlikely]]
-            return operand_error<"__sub__">(b);
-        PyObject *r = sub_(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
-        if (!r) add_traceback<qual<"__sub__">>();
-        return r;
-    }
+    static constexpr auto m_add = vector_op<"__add__", add_>;
+    static constexpr auto m_sub = vector_op<"__sub__", sub_>;
     static PyObject *m_mul(PyObject *a, PyObject *b) noexcept {
         return scaling_op<"__mul__">(
             a, b, [](T x, T y) { return static_cast<T>(x * y); }, [](double x, double k) { return x * k; });
@@ -520,7 +535,12 @@ template <class Tr> struct Vector {
         return Py_NewRef(a);
     }
 
-    static PyObject *nb_negative(PyObject *a) noexcept { return get_neg(reinterpret_cast<object *>(a), 1); }
+    static PyObject *nb_negative(PyObject *a) noexcept {
+        PyObject *r = get_neg(reinterpret_cast<object *>(a), 1);
+        if (!r) [[unlikely]]
+            add_traceback<qual<"__neg__">>();
+        return r;
+    }
 
     static inline PyNumberMethods as_number = {
         .nb_add = binary_slot<m_add>,
@@ -597,6 +617,17 @@ template <class Tr> struct Vector {
     // Object protocol: hash, equality, repr
     // -----------------------------------------------------------------------------------------
 
+    /// The hash of a component as a Python float. An integral value below 2**61 in magnitude hashes
+    /// to itself (-1 excepted), as its int would; everything else takes CPython's own route.
+    static Py_hash_t component_hash(PyObject *self, double v) noexcept {
+        constexpr double limit = 2305843009213693952.0; // 2**61
+        if (v > -limit && v < limit) {
+            auto i = static_cast<int64_t>(v);
+            if (static_cast<double>(i) == v) return i == -1 ? -2 : static_cast<Py_hash_t>(i);
+        }
+        return _Py_HashDouble(self, v);
+    }
+
     /// The hash of the tuple of the components as Python floats, computed without the tuple.
     static Py_hash_t hash(PyObject *self) noexcept {
         constexpr Py_uhash_t prime1 = 11400714785074694791ULL, prime2 = 14029467366897019727ULL,
@@ -604,7 +635,7 @@ template <class Tr> struct Vector {
         Py_uhash_t acc = prime5;
         for (int i = 0; i < N; ++i) {
             Py_uhash_t lane = static_cast<Py_uhash_t>(
-                _Py_HashDouble(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
+                component_hash(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
             acc += lane * prime2;
             acc = (acc << 31) | (acc >> 33);
             acc *= prime1;

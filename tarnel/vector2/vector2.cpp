@@ -7,19 +7,13 @@ namespace {
 
 using namespace tarnel;
 
-struct Traits {
+struct Traits : vector::names<"vector2", "Vector2", "xy"> {
     using value = float;
-    static constexpr int N = 2;
-    static constexpr fixed_string module = "tarnel.vector2.vector2";
-    static constexpr fixed_string short_name = "vector2";
-    static constexpr fixed_string name = "Vector2";
-    static constexpr fixed_string letters = "xy";
     /// xx, yy, xy, yx
     static constexpr int swizzle_word(int p) { return std::array{0, 3, 1, 2}[p]; }
 };
 using V = vector::Vector<Traits>;
-using object = V::object;
-static_assert(sizeof(::Vector2) == sizeof(object::c));
+static_assert(sizeof(::Vector2) == sizeof(V::object::c));
 
 PyObject *cfrom_struct(::Vector2 v) noexcept { return V::arity::from_floats(v.x, v.y); }
 

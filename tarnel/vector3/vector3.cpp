@@ -7,13 +7,8 @@ namespace {
 
 using namespace tarnel;
 
-struct Traits {
+struct Traits : vector::names<"vector3", "Vector3", "xyz"> {
     using value = float;
-    static constexpr int N = 3;
-    static constexpr fixed_string module = "tarnel.vector3.vector3";
-    static constexpr fixed_string short_name = "vector3";
-    static constexpr fixed_string name = "Vector3";
-    static constexpr fixed_string letters = "xyz";
     /// Lexicographic, except that xzy stands before xzx.
     static constexpr int swizzle_word(int p) { return p == 6 ? 7 : p == 7 ? 6 : p; }
 };

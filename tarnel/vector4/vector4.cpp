@@ -10,19 +10,13 @@ struct vector4_t {
     double x, y, z, w;
 };
 
-struct Traits {
+struct Traits : vector::names<"vector4", "Vector4", "xyzw"> {
     using value = double;
-    static constexpr int N = 4;
-    static constexpr fixed_string module = "tarnel.vector4.vector4";
-    static constexpr fixed_string short_name = "vector4";
-    static constexpr fixed_string name = "Vector4";
-    static constexpr fixed_string letters = "xyzw";
     /// All 256 in base-four order: xxxx, xxxy, ..., wwww.
     static constexpr int swizzle_word(int p) { return p; }
 };
 using V = vector::Vector<Traits>;
-using object = V::object;
-static_assert(sizeof(vector4_t) == sizeof(object::c));
+static_assert(sizeof(vector4_t) == sizeof(V::object::c));
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
