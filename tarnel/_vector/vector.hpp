@@ -440,13 +440,12 @@ template <class Tr> struct Vector {
     }
 
     /// Calling the class: allocation, then `__init__`, with no argument tuple in between.
-    static PyObject *type_vectorcall(PyObject *cls, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+    /// The class cannot be subclassed, so it is only ever called as itself.
+    static PyObject *type_vectorcall(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         if (kwnames && PyTuple_GET_SIZE(kwnames) != 0) [[unlikely]] {
             no_keywords();
             return nullptr;
         }
-        if (cls != reinterpret_cast<PyObject *>(&type)) [[unlikely]]
-            return PyObject_Vectorcall(reinterpret_cast<PyObject *>(&PyType_Type), args, nargsf, kwnames);
         object *s = alloc();
         if (!s) [[unlikely]]
             return nullptr;
