@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import textwrap
+import wave
 
 import pytest
 
@@ -22,12 +23,44 @@ def raylib_path():
     raise RuntimeError("libraylib is not loaded")
 
 
+class AudioStreamRecord(ctypes.Structure):
+    """raylib's AudioStream record."""
+
+    _fields_ = [
+        ("buffer", ctypes.c_void_p),
+        ("processor", ctypes.c_void_p),
+        ("sampleRate", ctypes.c_uint),
+        ("sampleSize", ctypes.c_uint),
+        ("channels", ctypes.c_uint),
+    ]
+
+
+class SoundRecord(ctypes.Structure):
+    """raylib's Sound record."""
+
+    _fields_ = [("stream", AudioStreamRecord), ("frameCount", ctypes.c_uint)]
+
+
+TraceLogCallback = ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+
+
 class Raylib:
     """The few raylib calls the tests make directly, with their C signatures."""
 
     def __init__(self, path):
         lib = ctypes.CDLL(path)
         signatures = {
+            "LoadAudioStream": (AudioStreamRecord, [ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]),
+            "UnloadAudioStream": (None, [AudioStreamRecord]),
+            "IsAudioStreamValid": (ctypes.c_bool, [AudioStreamRecord]),
+            "IsAudioStreamPlaying": (ctypes.c_bool, [AudioStreamRecord]),
+            "LoadSound": (SoundRecord, [ctypes.c_char_p]),
+            "LoadSoundAlias": (SoundRecord, [SoundRecord]),
+            "UnloadSound": (None, [SoundRecord]),
+            "UnloadSoundAlias": (None, [SoundRecord]),
+            "IsSoundValid": (ctypes.c_bool, [SoundRecord]),
+            "IsSoundPlaying": (ctypes.c_bool, [SoundRecord]),
+            "SetTraceLogCallback": (None, [TraceLogCallback]),
             "InitAudioDevice": (None, []),
             "CloseAudioDevice": (None, []),
             "IsAudioDeviceReady": (ctypes.c_bool, []),
@@ -74,11 +107,30 @@ def window(raylib):
     return raylib
 
 
+@pytest.fixture
+def write_wav(tmp_path):
+    """Writes a WAV file of `frames` frames with Python's wave module; returns its path as a str."""
+    count = iter(range(1_000_000))
+
+    def write(frames, *, rate=48000, channels=1, sample_width=2):
+        path = tmp_path / f"sound{next(count)}.wav"
+        with wave.open(str(path), "wb") as w:
+            w.setnchannels(channels)
+            w.setsampwidth(sample_width)
+            w.setframerate(rate)
+            size = frames * channels * sample_width
+            w.writeframes((bytes(range(1, 101)) * (size // 100 + 1))[:size])
+        return str(path)
+
+    return write
+
+
 def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
-    completed process, whose returncode is negative when a signal killed it."""
+    completed process, whose returncode is negative when a signal killed it. `-P` keeps the
+    working directory off sys.path, so the child imports the installed tarnel, not the sources."""
     proc = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)],
+        [sys.executable, "-P", "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
         timeout=120,
