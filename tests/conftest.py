@@ -11,6 +11,8 @@ import wave
 
 import pytest
 
+from audio_records import AudioStreamRecord, SoundRecord, TraceLogCallback
+
 
 def raylib_path():
     """The path of the libraylib loaded into this process by the package's modules."""
@@ -21,27 +23,6 @@ def raylib_path():
             if "libraylib.so" in os.path.basename(path):
                 return path
     raise RuntimeError("libraylib is not loaded")
-
-
-class AudioStreamRecord(ctypes.Structure):
-    """raylib's AudioStream record."""
-
-    _fields_ = [
-        ("buffer", ctypes.c_void_p),
-        ("processor", ctypes.c_void_p),
-        ("sampleRate", ctypes.c_uint),
-        ("sampleSize", ctypes.c_uint),
-        ("channels", ctypes.c_uint),
-    ]
-
-
-class SoundRecord(ctypes.Structure):
-    """raylib's Sound record."""
-
-    _fields_ = [("stream", AudioStreamRecord), ("frameCount", ctypes.c_uint)]
-
-
-TraceLogCallback = ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
 
 
 class Raylib:
