@@ -44,6 +44,11 @@ class SoundRecord(ctypes.Structure):
 TraceLogCallback = ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
 
 
+def fields(record):
+    """The field values of a ctypes record (its padding left out)."""
+    return [getattr(record, name) for name, _ in record._fields_]
+
+
 class OptionalInt(ctypes.Structure):
     """The optional-argument record of one int: how many were supplied, then the value."""
 

@@ -18,6 +18,7 @@ from audio_records import (
     assert_playback_controls,
     assert_refuses_arguments,
     entries,
+    fields,
     AUDIO_STREAM_SLOTS,
     OPEN_DEVICE,
     AudioStreamRecord,
@@ -100,10 +101,11 @@ def test_integer_arguments_reach_raylib_as_unsigned_bit_patterns(args, rate):
     ],
 )
 def test_refused_construction_leaves_the_object_unchanged(stream, args, kwargs, error):
-    before = bytes(record(stream))
+    stream.volume = 0.25
+    before = fields(record(stream).raw), record(stream).is_owner, stream.volume
     with pytest.raises(error) as info:
         stream.__init__(*args, **kwargs)
-    assert bytes(record(stream)) == before
+    assert (fields(record(stream).raw), record(stream).is_owner, stream.volume) == before
     assert f"{QUAL}.__init__" in entries(info)
     with pytest.raises(error):
         AudioStream(*args, **kwargs)
@@ -353,10 +355,6 @@ def test_module_is_the_class_alone():
 
 
 # --- the native method table ----------------------------------------------------------------------
-
-
-def fields(raw):
-    return [getattr(raw, name) for name, _ in raw._fields_]
 
 
 @pytest.mark.parametrize(

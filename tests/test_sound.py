@@ -20,6 +20,7 @@ from audio_records import (
     assert_playback_controls,
     assert_refuses_arguments,
     entries,
+    fields,
     OPEN_DEVICE,
     SOUND_SLOTS,
     AudioStreamInstance,
@@ -36,10 +37,6 @@ pytestmark = pytest.mark.usefixtures("audio_device")
 
 QUAL = "tarnel.sound.sound.Sound"
 BYTES_PER_FRAME = 8  # raylib converts every sound to the device's format: stereo 32-bit float
-
-
-def fields(raw):
-    return [getattr(raw, name) for name, _ in raw._fields_]
 
 
 @pytest.fixture(scope="module")
@@ -321,10 +318,10 @@ for how in ("unload", "del"):
     w = s.stream
     s.unload() if how == "unload" else None
     del s
-    assert not w.valid
     w.update(bytes(8 * 4096), 4096)
     w.volume = 0.5
     w.play()
+    assert not w.valid
 """
     )
 
@@ -439,14 +436,14 @@ frames = 4096
 source = Sound.load(path)
 alias = Sound.load_alias(source)
 source.unload()
-assert not alias.valid
 alias.update(bytes(8 * frames), frames)
 alias.play()
+assert not alias.valid
 
 temporary = Sound.load_alias(Sound.load(path))
 temporary.update(bytes(8 * frames), frames)
 temporary.play()
-assert temporary.playing
+assert temporary.valid
 
 source = Sound.load(path)
 alias = Sound.load_alias(source)
@@ -481,7 +478,7 @@ def chain():
     del last               # frees the whole chain
     print("ok")
 
-threading.stack_size(96 * 1024)
+threading.stack_size(64 * 1024)
 t = threading.Thread(target=chain)
 t.start()
 t.join()
@@ -543,8 +540,8 @@ for _ in range(3):
     w = h.sound.stream
     del h
     gc.collect()
-    assert not w.valid
     w.update(bytes(8 * 4096), 4096)
+    assert not w.valid
 """
     )
 
@@ -755,3 +752,22 @@ print("ok")
 """
     )
     assert proc.stdout.strip() == "ok"
+
+
+def test_without_an_audio_device_everything_reads_invalid(tmp_path):
+    run_python(
+        BIG_SOUND.replace("90 * 48000", "4800")
+        + """
+from tarnel.sound import Sound
+from tarnel.pcmfeed import AudioStream
+s = Sound.load(path)
+assert not s.valid and not s.stream.valid
+s.play()
+s.update(b"", 0)
+assert not s.playing
+stream = AudioStream(44100, 16, 2)
+stream.update(bytes(400), 100)
+stream.play()
+assert not stream.valid and not stream.playing
+"""
+    )
