@@ -20,7 +20,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench test-asan
+.PHONY: all deps venv install test demo wheel clean distclean bench test-asan test-valgrind
 
 all: install
 
@@ -51,6 +51,14 @@ demo: install
 ## wheel: a wheel in dist/ (its modules find libraylib where it was at build time)
 wheel: $(VENV_STAMP) | deps
 	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w dist .
+
+## test-valgrind: the audio and key tests under valgrind's memcheck, child interpreters included
+## (slow; not part of `make test`). Leaks are not counted: raylib leaks by design on some paths.
+VALGRIND_TESTS ?= tests/test_key.py tests/test_pcmfeed.py tests/test_sound.py
+test-valgrind: install
+	PYTHONMALLOC=malloc scripts/headless.sh valgrind --quiet --error-exitcode=99 --trace-children=yes \
+	    --leak-check=no --suppressions=scripts/valgrind.supp \
+	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(or $(PYTEST_ARGS),-q $(VALGRIND_TESTS))
 
 bench test-asan:
 	@echo "make $@: not written yet" >&2; exit 1

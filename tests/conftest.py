@@ -7,8 +7,11 @@ import os
 import subprocess
 import sys
 import textwrap
+import wave
 
 import pytest
+
+from audio_records import AudioStreamRecord, SoundRecord, TraceLogCallback
 
 
 def raylib_path():
@@ -28,6 +31,17 @@ class Raylib:
     def __init__(self, path):
         lib = ctypes.CDLL(path)
         signatures = {
+            "LoadAudioStream": (AudioStreamRecord, [ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]),
+            "UnloadAudioStream": (None, [AudioStreamRecord]),
+            "IsAudioStreamValid": (ctypes.c_bool, [AudioStreamRecord]),
+            "IsAudioStreamPlaying": (ctypes.c_bool, [AudioStreamRecord]),
+            "LoadSound": (SoundRecord, [ctypes.c_char_p]),
+            "LoadSoundAlias": (SoundRecord, [SoundRecord]),
+            "UnloadSound": (None, [SoundRecord]),
+            "UnloadSoundAlias": (None, [SoundRecord]),
+            "IsSoundValid": (ctypes.c_bool, [SoundRecord]),
+            "IsSoundPlaying": (ctypes.c_bool, [SoundRecord]),
+            "SetTraceLogCallback": (None, [TraceLogCallback]),
             "InitAudioDevice": (None, []),
             "CloseAudioDevice": (None, []),
             "IsAudioDeviceReady": (ctypes.c_bool, []),
@@ -72,6 +86,24 @@ def window(raylib):
         raylib.InitWindow(64, 64, b"tarnel tests")
     assert raylib.IsWindowReady(), "raylib could not open a window (is DISPLAY set?)"
     return raylib
+
+
+@pytest.fixture
+def write_wav(tmp_path):
+    """Writes a WAV file of `frames` frames with Python's wave module; returns its path as a str."""
+    count = iter(range(1_000_000))
+
+    def write(frames, *, rate=48000, channels=1, sample_width=2):
+        path = tmp_path / f"sound{next(count)}.wav"
+        with wave.open(str(path), "wb") as w:
+            w.setnchannels(channels)
+            w.setsampwidth(sample_width)
+            w.setframerate(rate)
+            size = frames * channels * sample_width
+            w.writeframes((bytes(range(1, 101)) * (size // 100 + 1))[:size])
+        return str(path)
+
+    return write
 
 
 def run_python(code, *, check=True):

@@ -1,0 +1,120 @@
+// The native interface of AudioStream (its instance record and native method table), and what
+// AudioStream and Sound share: the checked buffer view through which `update` hands frames to
+// raylib, the cached volume/pitch/pan properties and the calls that take the raylib record.
+#pragma once
+
+#include "_frame/frame.hpp"
+
+#include <cstdint>
+#include <raylib.h>
+
+namespace tarnel::pcmfeed {
+
+/// The instance record of tarnel.pcmfeed.pcmfeed.AudioStream.
+struct AudioStreamObject {
+    PyObject_HEAD
+    const void *vtab;
+    ::AudioStream raw;
+    int is_owner;
+    float volume;
+    float pitch;
+    float pan;
+};
+
+/// The native method table of AudioStream, in slot order.
+struct AudioStreamVTable {
+    PyObject *(*cfrom_struct)(::AudioStream, const Optional<int> *);
+    PyObject *(*new_)(int, int, int);
+    void (*c_unload)(AudioStreamObject *);
+};
+
+/// Bytes raylib copies from the caller per frame of a stream record: `channels` samples of
+/// `sampleSize / 8` bytes (computed wide, so it never wraps).
+inline std::uint64_t bytes_per_frame(const ::AudioStream &s) noexcept {
+    return std::uint64_t{s.channels} * (s.sampleSize / 8);
+}
+
+[[gnu::cold, gnu::noinline]] inline bool negative_frames(int frame_count) noexcept {
+    PyErr_Format(PyExc_ValueError, "frame_count must not be negative (got %d)", frame_count);
+    return false;
+}
+
+[[gnu::cold, gnu::noinline]] inline bool frames_beyond(int frame_count, std::uint64_t held,
+                                                       const char *holder) noexcept {
+    PyErr_Format(PyExc_ValueError, "frame_count %d is more than the %llu frames %s", frame_count,
+                 static_cast<unsigned long long>(held), holder);
+    return false;
+}
+
+/// A simple (contiguous bytes) view of `data` for the duration of one update. raylib copies
+/// `frame_count` frames from the start of the view without knowing its length, so a count that
+/// is negative or reaches past the view is refused here and nothing goes to raylib.
+class FrameView {
+  public:
+    FrameView(PyObject *data, int frame_count, std::uint64_t bytes_per_frame) noexcept {
+        int r = PyObject_GetBuffer(data, &view_, PyBUF_SIMPLE);
+        if (r != 0) [[unlikely]] {
+            if (r != -1) raise(PyExc_TypeError, "Object does not support the Python buffer protocol");
+            return;
+        }
+        held_ = true;
+        ok_ = fits(frame_count, bytes_per_frame);
+    }
+    FrameView(const FrameView &) = delete;
+    FrameView &operator=(const FrameView &) = delete;
+    ~FrameView() {
+        if (held_) PyBuffer_Release(&view_);
+    }
+    /// True when the view was had and the count fits it; otherwise an exception is set.
+    explicit operator bool() const noexcept { return ok_; }
+    const void *data() const noexcept { return view_.buf; }
+
+  private:
+    bool fits(int frame_count, std::uint64_t bytes_per_frame) const noexcept {
+        if (frame_count < 0) [[unlikely]]
+            return negative_frames(frame_count);
+        if (bytes_per_frame == 0) return true;
+        std::uint64_t frames = static_cast<std::uint64_t>(view_.len) / bytes_per_frame;
+        if (static_cast<std::uint64_t>(frame_count) > frames) [[unlikely]]
+            return frames_beyond(frame_count, frames, "that data holds");
+        return true;
+    }
+
+    Py_buffer view_{};
+    bool held_ = false;
+    bool ok_ = false;
+};
+
+/// Both audio classes refuse pickling and copying with the same message.
+using pickling = pickling_refused<"self._raw cannot be converted to a Python object for pickling">;
+
+/// raylib calls on an instance's record (`raw`), as method and property bodies.
+template <auto Call, class O> void call(O *s) noexcept { Call(s->raw); }
+template <auto Ask, class O> bool ask(O *s) noexcept { return Ask(s->raw); }
+
+[[gnu::cold, gnu::noinline]] inline int cannot_delete(const char *name) noexcept {
+    PyErr_Format(PyExc_NotImplementedError, "%s cannot be deleted", name);
+    return -1;
+}
+
+/// A read-write float property of class `C` that answers from the 32-bit cache field `Field`
+/// and, on a write, stores the rounded value there and hands it to the raylib setter `Set`.
+template <class C, fixed_string Name, auto Field, auto Set> struct cached_float {
+    using object = typename C::object;
+    static double get(object *s) noexcept { return s->*Field; }
+    static int set(object *s, PyObject *value) noexcept {
+        if (!value) [[unlikely]]
+            return cannot_delete(cstr<Name>());
+        double d;
+        if (!as_double(value, d)) [[unlikely]]
+            return -1;
+        float f = static_cast<float>(d);
+        s->*Field = f;
+        Set(s->raw, f);
+        return 0;
+    }
+    static constexpr PyGetSetDef def = {cstr<Name>(), members<C>::template getter<Name, get>,
+                                        members<C>::template setter<Name, set>, nullptr, nullptr};
+};
+
+} // namespace tarnel::pcmfeed
