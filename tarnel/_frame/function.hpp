@@ -25,6 +25,7 @@ struct FunctionObject {
     PyObject *name;
     PyObject *qualname;
     PyObject *module;
+    PyObject *annotations; ///< a dict, as a Python function's `__annotations__`
 };
 
 inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
@@ -37,6 +38,7 @@ inline void function_dealloc(PyObject *self) noexcept {
     Py_XDECREF(f->name);
     Py_XDECREF(f->qualname);
     Py_XDECREF(f->module);
+    Py_XDECREF(f->annotations);
     Py_TYPE(self)->tp_free(self);
 }
 
@@ -51,6 +53,7 @@ inline PyMemberDef function_members[] = {
     {"__name__", T_OBJECT, offsetof(FunctionObject, name), READONLY, nullptr},
     {"__qualname__", T_OBJECT, offsetof(FunctionObject, qualname), READONLY, nullptr},
     {"__module__", T_OBJECT, offsetof(FunctionObject, module), READONLY, nullptr},
+    {"__annotations__", T_OBJECT, offsetof(FunctionObject, annotations), READONLY, nullptr},
     {nullptr, 0, 0, 0, nullptr},
 };
 
@@ -75,8 +78,9 @@ inline PyTypeObject function_type = {
 };
 
 /// A new function object; its strings are made here, once, at module initialisation.
-inline PyObject *make_function(const char *name, PyObject *qualname, const char *module,
-                               vectorcallfunc call) noexcept {
+/// `returns`, when given, is its return annotation.
+inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
+                               const char *returns = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
@@ -84,7 +88,8 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
-    if (!f->name || !f->module) {
+    f->annotations = returns ? Py_BuildValue("{ss}", "return", returns) : PyDict_New();
+    if (!f->name || !f->module || !f->annotations) {
         Py_DECREF(f);
         return nullptr;
     }
@@ -285,6 +290,10 @@ struct FunctionDef {
     const char *name;
     vectorcallfunc call;
     Kind kind;
+    const char *returns = nullptr; ///< the return annotation, if any
+
+    /// The same function with the return annotation `r`.
+    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r}; }
 };
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,

@@ -245,8 +245,8 @@ PyGetSetDef getset[] = {
 
 constexpr FunctionDef methods[] = {
     S::method<"unload", c_unload>(),
-    S::static_method<"load", load, FileName>(),
-    S::static_method<"load_alias", load_alias, Instance<"source", SoundClass>>(),
+    S::static_method<"load", load, FileName>().returning("Sound"),
+    S::static_method<"load_alias", load_alias, Instance<"source", SoundClass>>().returning("Sound"),
     S::method<"update", update, Any<"data">, Int<"frame_count">>(),
     S::method<"play", call<PlaySound, object>>(),
     S::method<"stop", call<StopSound, object>>(),
@@ -256,62 +256,6 @@ constexpr FunctionDef methods[] = {
 
 PyMethodDef plain_methods[] = {pcmfeed::pickling::reduce, pcmfeed::pickling::setstate, {nullptr, nullptr, 0, nullptr}};
 
-// --- static methods that carry a return annotation ----------------------------------------------
-
-/// A function object with `__annotations__`.
-struct AnnotatedFunction {
-    FunctionObject function;
-    PyObject *annotations;
-};
-
-PyMemberDef annotated_members[] = {
-    {"__annotations__", T_OBJECT, offsetof(AnnotatedFunction, annotations), READONLY, nullptr},
-    {nullptr, 0, 0, 0, nullptr},
-};
-
-PyTypeObject annotated_function_type = {
-    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
-    .tp_name = "tarnel_function",
-    .tp_basicsize = sizeof(AnnotatedFunction),
-    .tp_vectorcall_offset = offsetof(FunctionObject, vectorcall),
-    .tp_call = PyVectorcall_Call,
-    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_HAVE_VECTORCALL | Py_TPFLAGS_METHOD_DESCRIPTOR |
-                Py_TPFLAGS_IMMUTABLETYPE,
-    .tp_members = annotated_members,
-    .tp_base = &function_type,
-};
-
-/// Replaces the installed static method `name` of `type` by the same function annotated with
-/// `annotations`.
-int annotate_static(PyTypeObject *type, const char *name, PyObject *annotations) noexcept {
-    if (PyType_Ready(&annotated_function_type) < 0) return -1;
-    PyObject *method = PyDict_GetItemString(type->tp_dict, name);
-    if (!method) return -1;
-    owned plain(PyObject_GetAttrString(method, "__func__"));
-    if (!plain) return -1;
-    auto *f = reinterpret_cast<FunctionObject *>(plain.get());
-    auto *a = PyObject_New(AnnotatedFunction, &annotated_function_type);
-    if (!a) return -1;
-    a->function.vectorcall = f->vectorcall;
-    a->function.name = Py_NewRef(f->name);
-    a->function.qualname = Py_NewRef(f->qualname);
-    a->function.module = Py_NewRef(f->module);
-    a->annotations = Py_NewRef(annotations);
-    owned function(reinterpret_cast<PyObject *>(a));
-    owned wrapped(PyStaticMethod_New(function.get()));
-    if (!wrapped || PyDict_SetItemString(type->tp_dict, name, wrapped.get()) < 0) return -1;
-    PyType_Modified(type);
-    return 0;
-}
-
-int annotate_constructors(PyTypeObject *type) noexcept {
-    owned annotations(Py_BuildValue("{ss}", "return", "Sound"));
-    if (!annotations) return -1;
-    for (const char *name : {"load", "load_alias"})
-        if (annotate_static(type, name, annotations.get()) < 0) return -1;
-    return 0;
-}
-
 struct M {
     static constexpr auto short_name = fixed_string("sound");
     static constexpr auto full_name = fixed_string("tarnel.sound.sound");
@@ -319,10 +263,9 @@ struct M {
         vtable = {new_, c_unload};
         PyTypeObject *type = &SoundClass::type;
         if (publish_class(module, type, cstr<SoundClass::name>(), &vtable) < 0 ||
-            import_class<AudioStreamObject>("tarnel.pcmfeed.pcmfeed", "AudioStream", audio_stream) < 0 ||
-            install_class_functions(module, type, cstr<SoundClass::name>(), methods) < 0)
+            import_class<AudioStreamObject>("tarnel.pcmfeed.pcmfeed", "AudioStream", audio_stream) < 0)
             return -1;
-        return annotate_constructors(type);
+        return install_class_functions(module, type, cstr<SoundClass::name>(), methods);
     }
 };
 
