@@ -11,15 +11,42 @@ import textwrap
 import pytest
 
 
+# Modules that link libraylib: importing any one of them loads it.
+RAYLIB_MODULES = ("tarnel.key.key", "tarnel.drawtarget.drawtarget")
+
+
 def raylib_path():
     """The path of the libraylib loaded into this process by the package's modules."""
-    importlib.import_module("tarnel.key.key")
+    for name in RAYLIB_MODULES:
+        try:
+            importlib.import_module(name)
+            break
+        except ImportError:
+            continue
     with open("/proc/self/maps") as maps:
         for line in maps:
             path = line.split()[-1]
             if "libraylib.so" in os.path.basename(path):
                 return path
     raise RuntimeError("libraylib is not loaded")
+
+
+class Color(ctypes.Structure):
+    _fields_ = [("r", ctypes.c_ubyte), ("g", ctypes.c_ubyte), ("b", ctypes.c_ubyte), ("a", ctypes.c_ubyte)]
+
+
+class Image(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_void_p), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+
+
+class Texture(ctypes.Structure):
+    _fields_ = [("id", ctypes.c_uint), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+
+
+class RenderTexture(ctypes.Structure):
+    _fields_ = [("id", ctypes.c_uint), ("texture", Texture), ("depth", Texture)]
 
 
 class Raylib:
@@ -35,6 +62,18 @@ class Raylib:
             "CloseWindow": (None, []),
             "IsWindowReady": (ctypes.c_bool, []),
             "SetTraceLogLevel": (None, [ctypes.c_int]),
+            "BeginDrawing": (None, []),
+            "EndDrawing": (None, []),
+            "ClearBackground": (None, [Color]),
+            "LoadRenderTexture": (RenderTexture, [ctypes.c_int, ctypes.c_int]),
+            "UnloadRenderTexture": (None, [RenderTexture]),
+            "BeginTextureMode": (None, [RenderTexture]),
+            "EndTextureMode": (None, []),
+            "LoadImageFromTexture": (Image, [Texture]),
+            "LoadImageFromScreen": (Image, []),
+            "UnloadImage": (None, [Image]),
+            "rlGetActiveFramebuffer": (ctypes.c_uint, []),
+            "rlGetProcAddress": (ctypes.c_void_p, [ctypes.c_char_p]),
         }
         for name, (restype, argtypes) in signatures.items():
             fn = getattr(lib, name)
@@ -76,9 +115,10 @@ def window(raylib):
 
 def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
-    completed process, whose returncode is negative when a signal killed it."""
+    completed process, whose returncode is negative when a signal killed it. `-P` keeps the current
+    directory (a source checkout) off sys.path, so that the installed package is imported."""
     proc = subprocess.run(
-        [sys.executable, "-c", textwrap.dedent(code)],
+        [sys.executable, "-P", "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
         timeout=120,
