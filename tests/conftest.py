@@ -25,6 +25,24 @@ def raylib_path():
     raise RuntimeError("libraylib is not loaded")
 
 
+class Color(ctypes.Structure):
+    _fields_ = [("r", ctypes.c_ubyte), ("g", ctypes.c_ubyte), ("b", ctypes.c_ubyte), ("a", ctypes.c_ubyte)]
+
+
+class Image(ctypes.Structure):
+    _fields_ = [("data", ctypes.c_void_p), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+
+
+class Texture(ctypes.Structure):
+    _fields_ = [("id", ctypes.c_uint), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+
+
+class RenderTexture(ctypes.Structure):
+    _fields_ = [("id", ctypes.c_uint), ("texture", Texture), ("depth", Texture)]
+
+
 class Raylib:
     """The few raylib calls the tests make directly, with their C signatures."""
 
@@ -49,6 +67,18 @@ class Raylib:
             "CloseWindow": (None, []),
             "IsWindowReady": (ctypes.c_bool, []),
             "SetTraceLogLevel": (None, [ctypes.c_int]),
+            "BeginDrawing": (None, []),
+            "EndDrawing": (None, []),
+            "ClearBackground": (None, [Color]),
+            "LoadRenderTexture": (RenderTexture, [ctypes.c_int, ctypes.c_int]),
+            "UnloadRenderTexture": (None, [RenderTexture]),
+            "BeginTextureMode": (None, [RenderTexture]),
+            "EndTextureMode": (None, []),
+            "LoadImageFromTexture": (Image, [Texture]),
+            "LoadImageFromScreen": (Image, []),
+            "UnloadImage": (None, [Image]),
+            "rlGetActiveFramebuffer": (ctypes.c_uint, []),
+            "rlGetProcAddress": (ctypes.c_void_p, [ctypes.c_char_p]),
         }
         for name, (restype, argtypes) in signatures.items():
             fn = getattr(lib, name)

@@ -1,0 +1,370 @@
+// RenderTexture: an off-screen raylib framebuffer with colour and depth attachments, drawn into
+// between begin() and end() or inside a with block.
+#include "_frame/frame.hpp"
+#include "image/image.hpp"
+#include "texture/texture.hpp"
+
+#include <climits>
+#include <raylib.h>
+#include <rlgl.h>
+
+namespace {
+
+using namespace tarnel;
+
+struct VTable;
+
+struct object {
+    PyObject_HEAD
+    const VTable *vtab;
+    ::RenderTexture2D raw;
+    PyObject *texture; ///< `_texture`: view of the colour attachment, or None
+    PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
+};
+
+/// The native method table; other native modules depend on its slot order.
+struct VTable {
+    PyObject *(*new_)(int width, int height);
+    void (*c_unload)(object *self);
+    void (*begin)(object *self, int skip_dispatch);
+    void (*end)(object *self, int skip_dispatch);
+};
+
+/// An interned str made on first use and kept for the process; null with an exception if it cannot be made.
+template <fixed_string S> PyObject *interned() noexcept {
+    static PyObject *s = nullptr;
+    if (!s) s = PyUnicode_InternFromString(cstr<S>());
+    return s;
+}
+
+/// Binds the (tuple, dict) arguments of a `tp_init` call as the fast-call entries do.
+template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
+PyObject *bind_and_call_dict(PyObject *args, PyObject *kwds, Lead... lead) noexcept {
+    Py_ssize_t nargs = PyTuple_GET_SIZE(args);
+    if (!kwds || PyDict_GET_SIZE(kwds) == 0) [[likely]]
+        return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(args, 0), nargs, nullptr, lead...);
+    Py_ssize_t nkw = PyDict_GET_SIZE(kwds);
+    // The positional and keyword values side by side in one tuple, which also keeps them alive
+    // while the conversions run Python code.
+    owned values(PyTuple_New(nargs + nkw));
+    owned kwnames(PyTuple_New(nkw));
+    if (!values || !kwnames) {
+        add_traceback<Qual>();
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        PyTuple_SET_ITEM(values.get(), i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
+    Py_ssize_t pos = 0, i = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(kwds, &pos, &key, &value) && i < nkw) {
+        PyTuple_SET_ITEM(kwnames.get(), i, Py_NewRef(key));
+        PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
+        ++i;
+    }
+    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(),
+                                                   lead...);
+}
+
+struct RenderTextureClass {
+    static constexpr fixed_string module = "tarnel.drawtarget.drawtarget";
+    static constexpr fixed_string short_name = "drawtarget";
+    static constexpr fixed_string full_name = module;
+    static constexpr fixed_string name = "RenderTexture";
+    static constexpr auto qualname = module + "." + name;
+    using object = ::object;
+    using M = members<RenderTextureClass>;
+    template <fixed_string Member> static constexpr auto qual = M::qual<Member>;
+
+    static PyTypeObject type;
+    static PyTypeObject *type_object() noexcept { return &type; }
+    static bool check(PyObject *o) noexcept { return PyObject_TypeCheck(o, &type); }
+    static object *as(PyObject *o) noexcept { return reinterpret_cast<object *>(o); }
+    static PyObject *py(object *s) noexcept { return reinterpret_cast<PyObject *>(s); }
+
+    static inline VTable vtable;
+    static inline Imported<image::VTable> image_class;
+    static inline Imported<texture::VTable> texture_class;
+
+    // -----------------------------------------------------------------------------------------
+    // Drawing into the framebuffer. raylib's BeginTextureMode and EndTextureMode first flush its
+    // draw batch (rlDrawRenderBatchActive), which exists only while a window is open: before
+    // InitWindow the batch pointer is null, after CloseWindow it points at freed arrays, and the
+    // GL calls that follow need the window's context. So neither is called without a window.
+    // -----------------------------------------------------------------------------------------
+
+    [[gnu::cold, gnu::noinline]] static bool no_window() noexcept {
+        PyErr_SetString(PyExc_RuntimeError,
+                        "no window is open: a RenderTexture can be drawn into only while raylib's window "
+                        "(InitWindow) is open");
+        return false;
+    }
+    static bool begin_mode(object *s) noexcept {
+        if (!IsWindowReady()) [[unlikely]]
+            return no_window();
+        BeginTextureMode(s->raw);
+        return true;
+    }
+    static bool end_mode(object *) noexcept {
+        if (!IsWindowReady()) [[unlikely]]
+            return no_window();
+        EndTextureMode();
+        return true;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Allocation, loading, release
+    // -----------------------------------------------------------------------------------------
+
+    static PyObject *tp_new(PyTypeObject *t, PyObject *, PyObject *) noexcept {
+        object *s = as(t->tp_alloc(t, 0));
+        if (!s) [[unlikely]]
+            return nullptr;
+        s->vtab = &vtable;
+        s->texture = Py_NewRef(Py_None);
+        s->depth = Py_NewRef(Py_None);
+        return py(s);
+    }
+
+    /// The OpenGL context's largest texture width and height; INT_MAX when it cannot be asked.
+    static int max_texture_size() noexcept {
+        constexpr unsigned gl_max_texture_size = 0x0D33;
+        auto get_integer = reinterpret_cast<void (*)(unsigned, int *)>(rlGetProcAddress("glGetIntegerv"));
+        int size = 0;
+        if (get_integer) get_integer(gl_max_texture_size, &size);
+        return size > 0 ? size : INT_MAX;
+    }
+
+    /// raylib's LoadRenderTexture, except that a width or height beyond the context's largest
+    /// texture gets the empty record raylib returns for any render texture it cannot create.
+    /// OpenGL can make no such texture anyway, and Mesa's drivers abort the process on a width or
+    /// height of 2^25 or more instead of reporting GL_INVALID_VALUE. The limit can be asked only
+    /// while a window is open; without one raylib creates nothing and touches no texture.
+    static ::RenderTexture2D load_render_texture(int width, int height) noexcept {
+        if (IsWindowReady()) {
+            int max = max_texture_size();
+            if (width > max || height > max) return {};
+        }
+        return LoadRenderTexture(width, height);
+    }
+
+    /// Loads a render texture into `s` and wraps its attachments; false with an exception set
+    /// when a wrapper cannot be made (the fields not yet replaced keep their values).
+    static bool load(object *s, int width, int height) noexcept {
+        s->raw = load_render_texture(width, height);
+        PyObject *t = texture_class.vtable->new_(s->raw.texture);
+        if (!t) [[unlikely]]
+            return false;
+        Py_SETREF(s->texture, t);
+        PyObject *d = texture_class.vtable->new_(s->raw.depth);
+        if (!d) [[unlikely]]
+            return false;
+        Py_SETREF(s->depth, d);
+        return true;
+    }
+
+    static void init_impl(object *s, int width, int height) noexcept { load(s, width, height); }
+
+    static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
+        owned r(bind_and_call_dict<qual<"__init__">, M::short_name<"__init__">, init_impl, Int<"width">,
+                                   Int<"height">>(args, kwds, as(self)));
+        return r ? 0 : -1;
+    }
+
+    static PyObject *new_(int width, int height) noexcept {
+        owned s(tp_new(&type, nullptr, nullptr));
+        if (!s || !load(as(s.get()), width, height)) [[unlikely]] {
+            add_traceback<qual<"new">>();
+            return nullptr;
+        }
+        return s.release();
+    }
+
+    /// `valid` through attribute lookup, so that a subclass decides: 1, 0, or -1 with an exception.
+    [[gnu::noinline]] static int subclass_valid(object *s) noexcept {
+        PyObject *name = interned<"valid">();
+        if (!name) return -1;
+        owned v(PyObject_GetAttr(py(s), name));
+        return v ? PyObject_IsTrue(v.get()) : -1;
+    }
+
+    static void c_unload(object *s) noexcept {
+        // The class itself is immutable and its instances have no dictionary, so its own `valid`
+        // is the one a lookup would find.
+        int loaded = Py_IS_TYPE(py(s), &type) ? IsRenderTextureValid(s->raw) : subclass_valid(s);
+        if (loaded < 0) [[unlikely]] {
+            add_traceback<qual<"c_unload">>();
+            return;
+        }
+        if (loaded) {
+            // The framebuffer and its textures live in the window's OpenGL context and went with
+            // it when the window closed; raylib's GL calls without that context crash.
+            if (IsWindowReady()) UnloadRenderTexture(s->raw);
+            s->raw.id = 0;
+        }
+    }
+
+    /// Objects that the release at deallocation resurrected. Like a finaliser, that release is
+    /// tried once per object: an exception that holds the object and is kept by the unraisable
+    /// hook would otherwise bring it back at every deallocation, and a hook that drops each report
+    /// as the next one comes would never finish.
+    static inline PyObject *resurrected_objects = nullptr;
+
+    /// The release ran Python code (a subclass's `valid`) that kept a reference to the object, or
+    /// raised an exception that holds it (an AttributeError names its object): freeing it now
+    /// would leave that reference dangling, so the object lives on as it is, tracked again, and
+    /// is deallocated anew, without a second release, when that reference goes.
+    [[gnu::cold, gnu::noinline]] static void resurrected(PyObject *self) noexcept {
+        PyObject_GC_Track(self);
+        // A Python subclass's deallocator drops the instance's reference to its class once this
+        // returns; the living instance still needs it.
+        if (PyType_HasFeature(Py_TYPE(self), Py_TPFLAGS_HEAPTYPE)) Py_INCREF(Py_TYPE(self));
+        PyObject *saved = PyErr_GetRaisedException();
+        if (!resurrected_objects) resurrected_objects = PySet_New(nullptr);
+        owned key(PyLong_FromVoidPtr(self));
+        if (resurrected_objects && key) PySet_Add(resurrected_objects, key.get());
+        PyErr_SetRaisedException(saved);
+    }
+
+    /// Whether an earlier deallocation of `self` resurrected it; forgets it.
+    [[gnu::cold, gnu::noinline]] static bool forget_resurrected(PyObject *self) noexcept {
+        PyObject *saved = PyErr_GetRaisedException();
+        owned key(PyLong_FromVoidPtr(self));
+        bool found = key && PySet_Discard(resurrected_objects, key.get()) == 1;
+        PyErr_SetRaisedException(saved);
+        return found;
+    }
+
+    static void dealloc(PyObject *self) noexcept {
+        PyObject_GC_UnTrack(self);
+        if (!resurrected_objects || PySet_GET_SIZE(resurrected_objects) == 0 || !forget_resurrected(self))
+            [[likely]] {
+            release_in_dealloc<qualname>(self, [](PyObject *o) { c_unload(as(o)); });
+            if (Py_REFCNT(self) > 0) [[unlikely]]
+                return resurrected(self);
+        }
+        Py_CLEAR(as(self)->texture);
+        Py_CLEAR(as(self)->depth);
+        Py_TYPE(self)->tp_free(self);
+    }
+
+    static int traverse(PyObject *self, visitproc visit, void *arg) noexcept {
+        Py_VISIT(as(self)->texture);
+        Py_VISIT(as(self)->depth);
+        return 0;
+    }
+
+    static int clear(PyObject *self) noexcept {
+        Py_SETREF(as(self)->texture, Py_NewRef(Py_None));
+        Py_SETREF(as(self)->depth, Py_NewRef(Py_None));
+        return 0;
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // Python-visible methods, and the native begin/end that defer to a Python subclass's own
+    // -----------------------------------------------------------------------------------------
+
+    static PyObject *py_begin(object *s) noexcept { return begin_mode(s) ? Py_NewRef(Py_None) : nullptr; }
+    static PyObject *py_end(object *s) noexcept { return end_mode(s) ? Py_NewRef(Py_None) : nullptr; }
+    static PyObject *py_enter(object *s) noexcept { return begin_mode(s) ? Py_NewRef(py(s)) : nullptr; }
+    static PyObject *py_exit(object *s, PyObject *, PyObject *, PyObject *) noexcept {
+        return end_mode(s) ? Py_NewRef(Py_False) : nullptr;
+    }
+    static void py_unload(object *s) noexcept { c_unload(s); }
+
+    /// Runs what `Name` finds on the object: raylib directly when it is this class's own method,
+    /// else the override, called with no arguments.
+    template <fixed_string Name, auto Direct, vectorcallfunc Own>
+    [[gnu::noinline]] static void dispatch_override(object *s) noexcept {
+        PyObject *name = interned<Name>();
+        owned found(name ? PyObject_GetAttr(py(s), name) : nullptr);
+        if (!found) {
+            add_traceback<qual<Name>>();
+            return;
+        }
+        PyObject *f = PyMethod_Check(found.get()) ? PyMethod_GET_FUNCTION(found.get()) : found.get();
+        bool own = Py_IS_TYPE(f, &function_type) && reinterpret_cast<FunctionObject *>(f)->vectorcall == Own;
+        bool ok = own ? Direct(s) : owned(PyObject_CallNoArgs(found.get())).get() != nullptr;
+        if (!ok) add_traceback<qual<Name>>();
+    }
+
+    /// Native `begin`/`end`: only an instance of a Python subclass (or one that may hold an
+    /// override in its dictionary) is looked at for an override, and only with `skip_dispatch` 0.
+    template <fixed_string Name, auto Direct, auto Py>
+    static void dispatched(object *s, int skip_dispatch) noexcept {
+        PyTypeObject *t = Py_TYPE(py(s));
+        bool python_class = PyType_HasFeature(t, Py_TPFLAGS_IS_ABSTRACT | Py_TPFLAGS_HEAPTYPE);
+        if (skip_dispatch || (t->tp_dictoffset == 0 && !python_class)) [[likely]] {
+            if (!Direct(s)) [[unlikely]]
+                add_traceback<qual<Name>>();
+            return;
+        }
+        dispatch_override<Name, Direct, M::method_entry<Name, Py>>(s);
+    }
+    static void begin(object *s, int skip_dispatch) noexcept {
+        dispatched<"begin", begin_mode, py_begin>(s, skip_dispatch);
+    }
+    static void end(object *s, int skip_dispatch) noexcept {
+        dispatched<"end", end_mode, py_end>(s, skip_dispatch);
+    }
+
+    static constexpr FunctionDef methods[] = {
+        M::method<"begin", py_begin>(),
+        M::method<"end", py_end>(),
+        M::method<"unload", py_unload>(),
+        M::method<"__enter__", py_enter>(),
+        M::method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>(),
+    };
+
+    // -----------------------------------------------------------------------------------------
+    // Properties
+    // -----------------------------------------------------------------------------------------
+
+    static bool get_valid(object *s) noexcept { return IsRenderTextureValid(s->raw); }
+    static PyObject *get_texture(object *s) noexcept { return Py_NewRef(s->texture); }
+    static PyObject *get_depth(object *s) noexcept { return Py_NewRef(s->depth); }
+    static PyObject *get_id(object *s) noexcept { return PyLong_FromUnsignedLong(s->raw.id); }
+
+    static inline PyGetSetDef getset[] = {
+        {"valid", M::getter<"valid", get_valid>, nullptr, nullptr, nullptr},
+        {"texture", M::getter<"texture", get_texture>, nullptr, nullptr, nullptr},
+        {"depth", M::getter<"depth", get_depth>, nullptr, nullptr, nullptr},
+        {"id", M::getter<"id", get_id>, nullptr, nullptr, nullptr},
+        {nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+
+    using pickling = pickling_refused<"Pickling of struct members such as self._raw must be explicitly "
+                                      "requested with @auto_pickle(True)">;
+    static inline PyMethodDef plain_methods[] = {
+        pickling::reduce,
+        pickling::setstate,
+        {nullptr, nullptr, 0, nullptr},
+    };
+
+    static int init(PyObject *module) noexcept {
+        vtable = {new_, c_unload, begin, end};
+        if (publish_class(module, &type, cstr<name>(), &vtable) < 0 ||
+            import_class<image::object>("tarnel.image.image", "Image", image_class) < 0 ||
+            import_class<texture::object>("tarnel.texture.texture", "Texture", texture_class) < 0 ||
+            install_class_functions(module, &type, cstr<name>(), methods) < 0)
+            return -1;
+        return 0;
+    }
+};
+
+PyTypeObject RenderTextureClass::type = {
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
+    .tp_name = cstr<qualname>(),
+    .tp_basicsize = sizeof(object),
+    .tp_dealloc = dealloc,
+    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
+    .tp_traverse = traverse,
+    .tp_clear = clear,
+    .tp_methods = plain_methods,
+    .tp_getset = getset,
+    .tp_init = tp_init,
+    .tp_new = tp_new,
+};
+
+} // namespace
+
+PyMODINIT_FUNC PyInit_drawtarget() { return tarnel::Module<RenderTextureClass>::init_def(); }
