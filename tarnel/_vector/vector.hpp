@@ -557,16 +557,22 @@ template <class Tr> struct Vector {
     // Sequence and mapping protocols
     // -----------------------------------------------------------------------------------------
 
-    [[gnu::cold, gnu::noinline]] static void index_error() noexcept {
-        PyErr_SetString(PyExc_IndexError, "Vector index out of range");
+    /// Made once: every iteration and unpacking ends with this error.
+    static inline PyObject *index_message = nullptr;
+
+    [[gnu::noinline]] static void index_error() noexcept {
+        if (!index_message && !(index_message = PyUnicode_InternFromString("Vector index out of range"))) return;
+        PyErr_SetObject(PyExc_IndexError, index_message);
     }
 
     static Py_ssize_t length(PyObject *) noexcept { return N; }
 
+    /// The item slot, which iteration and unpacking go through: the IndexError past the last
+    /// component is how they stop, so it carries no traceback entry (which costs far more than
+    /// the read itself); `v[i]` from Python comes through `mp_subscript`, which adds one.
     static PyObject *sq_item(PyObject *self, Py_ssize_t i) noexcept {
-        if (i < 0 || i >= N) {
+        if (i < 0 || i >= N) [[unlikely]] {
             index_error();
-            add_traceback<qual<"__getitem__">>();
             return nullptr;
         }
         return PyFloat_FromDouble(static_cast<double>(reinterpret_cast<object *>(self)->c[i]));
@@ -574,11 +580,10 @@ template <class Tr> struct Vector {
 
     static PyObject *mp_subscript(PyObject *self, PyObject *key) noexcept {
         int i;
-        if (!as_int(key, i)) {
+        PyObject *r = as_int(key, i) ? sq_item(self, i) : nullptr;
+        if (!r) [[unlikely]]
             add_traceback<qual<"__getitem__">>();
-            return nullptr;
-        }
-        return sq_item(self, i);
+        return r;
     }
 
     static int mp_ass_subscript(PyObject *self, PyObject *key, PyObject *value) noexcept {
