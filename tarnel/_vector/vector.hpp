@@ -557,12 +557,26 @@ template <class Tr> struct Vector {
     // Sequence and mapping protocols
     // -----------------------------------------------------------------------------------------
 
-    /// Made once: every iteration and unpacking ends with this error.
-    static inline PyObject *index_message = nullptr;
+    [[gnu::cold, gnu::noinline]] static void index_error() noexcept {
+        PyErr_SetString(PyExc_IndexError, "Vector index out of range");
+    }
 
-    [[gnu::noinline]] static void index_error() noexcept {
-        if (!index_message && !(index_message = PyUnicode_InternFromString("Vector index out of range"))) return;
-        PyErr_SetObject(PyExc_IndexError, index_message);
+    /// The IndexError that ends every iteration and unpacking of a vector. Making an exception
+    /// object costs far more than the items read before it, so one instance is kept and raised
+    /// again whenever nothing else holds it (its traceback, cause and context cleared first);
+    /// while someone still holds the last one, a fresh one is made and kept instead.
+    static inline PyObject *end_of_items = nullptr;
+
+    [[gnu::noinline]] static void raise_end_of_items() noexcept {
+        if (!end_of_items || Py_REFCNT(end_of_items) != 1) {
+            index_error();
+            Py_XSETREF(end_of_items, PyErr_GetRaisedException());
+            if (!end_of_items) return;
+        }
+        PyException_SetTraceback(end_of_items, Py_None);
+        PyException_SetCause(end_of_items, nullptr);
+        PyException_SetContext(end_of_items, nullptr);
+        PyErr_SetRaisedException(Py_NewRef(end_of_items));
     }
 
     static Py_ssize_t length(PyObject *) noexcept { return N; }
@@ -572,7 +586,7 @@ template <class Tr> struct Vector {
     /// the read itself); `v[i]` from Python comes through `mp_subscript`, which adds one.
     static PyObject *sq_item(PyObject *self, Py_ssize_t i) noexcept {
         if (i < 0 || i >= N) [[unlikely]] {
-            index_error();
+            raise_end_of_items();
             return nullptr;
         }
         return PyFloat_FromDouble(static_cast<double>(reinterpret_cast<object *>(self)->c[i]));
@@ -580,10 +594,16 @@ template <class Tr> struct Vector {
 
     static PyObject *mp_subscript(PyObject *self, PyObject *key) noexcept {
         int i;
-        PyObject *r = as_int(key, i) ? sq_item(self, i) : nullptr;
-        if (!r) [[unlikely]]
+        if (!as_int(key, i)) [[unlikely]] {
             add_traceback<qual<"__getitem__">>();
-        return r;
+            return nullptr;
+        }
+        if (i < 0 || i >= N) [[unlikely]] {
+            index_error();
+            add_traceback<qual<"__getitem__">>();
+            return nullptr;
+        }
+        return PyFloat_FromDouble(static_cast<double>(reinterpret_cast<object *>(self)->c[i]));
     }
 
     static int mp_ass_subscript(PyObject *self, PyObject *key, PyObject *value) noexcept {
