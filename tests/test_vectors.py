@@ -2,6 +2,7 @@
 and properties, each test run on all three classes."""
 
 import copy
+import ctypes
 import gc
 import math
 import operator
@@ -636,6 +637,28 @@ def test_iteration(kind):
     assert sum(v) == sum(values)
     assert np.array(v).tolist() == values
     assert not hasattr(v, "__iter__") and not hasattr(v, "__contains__")
+
+
+def test_the_error_that_ends_iteration_is_never_changed_while_someone_holds_it(kind):
+    # The item slot raises its IndexError past the end; the instance it reuses for that must not
+    # be one that a caller still holds.
+    get_item = ctypes.pythonapi.PySequence_GetItem
+    get_item.restype = ctypes.py_object
+    get_item.argtypes = [ctypes.py_object, ctypes.c_ssize_t]
+    v = kind.make()
+    with pytest.raises(IndexError) as held:
+        get_item(v, kind.n)
+    kept, kept_tb = held.value, held.value.__traceback__
+    assert kept_tb is not None
+    try:
+        raise ValueError("being handled")
+    except ValueError:
+        a, *rest = v
+    assert kept.__traceback__ is kept_tb and kept.__context__ is None
+    with pytest.raises(IndexError) as again:
+        get_item(v, kind.n)
+    assert again.value is not kept and str(again.value) == "Vector index out of range"
+    assert again.value.__context__ is None
 
 
 def test_repr(kind):
