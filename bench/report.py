@@ -200,8 +200,9 @@ class Report:
             lines.append(f"CPython {m.get('python', '?')} on {m.get('cpu', '?')} ({m.get('cores', '?')} cores); {versions}.")
             if "pyperf" in m:
                 p = m["pyperf"]
-                lines.append(f"Times: pyperf, {p['date']}, {p['settings']} settings {' '.join(p.get('extra', []))}"
-                             ": median of all values, ± the standard deviation relative to it.")
+                extra = " ".join(p.get("extra", []))
+                lines.append(f"Times: pyperf, {p['date']}, {p['settings']} settings{' ' + extra if extra else ''}: "
+                             "median of all values, ± the standard deviation relative to it.")
             if "callgrind" in m:
                 lines.append(f"Instructions: callgrind, {m['callgrind']['date']}: instructions per operation, "
                              "a fixed number of executions less an empty loop of the same count.")
@@ -276,7 +277,7 @@ def _value(v) -> float:
 
 def _fmt_timed(v: tuple[float, float]) -> str:
     median, spread = v
-    return f"{fmt_time(median)} ±{spread * 100:.0f}%"
+    return f"{fmt_time(median)} ±{spread * 100:.0f}%" if spread < 1 else f"{fmt_time(median)} (±>100%)"
 
 
 def write(out: Path) -> str:
