@@ -51,7 +51,7 @@ def test_every_library_and_operation_has_cases():
     assert len(names) == len(ALL), "case names must be unique"
     for group in ("v2", "v3", "v4"):
         for op in cases.OPS:
-            if op in ("cross", "frame_batched") or (op == "to_normalized"):
+            if op in ("cross", "frame_batched"):
                 continue
             assert f"{group}/{op}/tarnel" in names
     assert "v3/cross/tarnel" in names and "v2/cross/tarnel" not in names
@@ -80,7 +80,8 @@ def test_vector_cases_run_once_with_the_right_result(group, lib):
 
 @pytest.mark.parametrize("case", [c for c in ALL if c.group == "audio"], ids=lambda c: c.name)
 def test_audio_case_runs_once_on_its_own_device(case):
-    """In a process of its own: each side opens raylib's audio device (of its own libraylib)."""
+    """In a process of its own, each side on its own libraylib's audio device; -P keeps the working
+    directory off sys.path, so the child imports the installed tarnel, not the sources."""
     skip_unless_installed(case)
     code = textwrap.dedent(f"""
         import importlib.util, sys
@@ -92,5 +93,5 @@ def test_audio_case_runs_once_on_its_own_device(case):
         assert case.check(cases.run_once(case))
         print("ok")
     """)
-    proc = subprocess.run([sys.executable, "-c", code], check=False, capture_output=True, text=True, timeout=120)
+    proc = subprocess.run([sys.executable, "-P", "-c", code], check=False, capture_output=True, text=True, timeout=120)
     assert proc.returncode == 0 and proc.stdout.strip().endswith("ok"), proc.stderr[-2000:]
