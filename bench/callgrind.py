@@ -120,11 +120,27 @@ def run_library(lib: str, only: str, skip: list[str], out: Path, marker: Path) -
         old.unlink()
     env = {k: v for k, v in os.environ.items() if not k.startswith("OPENBLAS_")}
     env.update(OPENBLAS_NUM_THREADS="1", PYTHONHASHSEED="0")
-    cmd = ["valgrind", "--tool=callgrind", "--instr-atstart=no", "--separate-threads=yes",
-           f"--callgrind-out-file={folder}/cg.%p", sys.executable, str(Path(__file__).resolve()),
-           "--worker", lib, "--only", only, "--skip", ",".join(skip), "--marker", str(marker)]
+    cmd = [
+        "valgrind",
+        "--tool=callgrind",
+        "--instr-atstart=no",
+        "--separate-threads=yes",
+        f"--callgrind-out-file={folder}/cg.%p",
+        sys.executable,
+        str(Path(__file__).resolve()),
+        "--worker",
+        lib,
+        "--only",
+        only,
+        "--skip",
+        ",".join(skip),
+        "--marker",
+        str(marker),
+    ]
     with open(out / f"{lib}.log", "w") as log:
-        status = subprocess.run(cmd, check=False, stdout=log, stderr=subprocess.STDOUT, env=env, cwd=folder).returncode
+        status = subprocess.run(
+            cmd, check=False, stdout=log, stderr=subprocess.STDOUT, env=env, cwd=folder
+        ).returncode
     return lib, status
 
 
@@ -144,12 +160,18 @@ def run(libs: list[str] | None, only: str, skip: list[str], out: Path, jobs: int
     for case in selected:
         found = counts[cases.library_key(case)]
         body = min(filter(None, (found.get(f"{case.name}|body|{k}") for k in range(REPEATS))), default=None)
-        empty = min(filter(None, (found.get(f"empty{case.iterations}|empty|{k}") for k in range(REPEATS))),
-                    default=None)
+        empty = min(
+            filter(None, (found.get(f"empty{case.iterations}|empty|{k}") for k in range(REPEATS))),
+            default=None,
+        )
         if body is None or empty is None:
             continue
-        results[case.name] = {"ir": (body - empty) / case.iterations, "body": body, "empty": empty,
-                              "iterations": case.iterations}
+        results[case.name] = {
+            "ir": (body - empty) / case.iterations,
+            "body": body,
+            "empty": empty,
+            "iterations": case.iterations,
+        }
     with open(out.parent / "callgrind.json", "w") as f:
         json.dump(results, f, indent=1, sort_keys=True)
     return results

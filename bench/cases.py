@@ -58,11 +58,6 @@ class Lib:
     upd: str | None = "p += vel[i] * dt"  # the game frame's position update of `p`
     dist: str | None = None  # the game frame's distance of `p` to `center`
     notes: dict[str, str] = field(default_factory=dict)
-    floor: bool = False  # the interpreter's own types
-
-
-def _no(*names):
-    return dict.fromkeys(names)
 
 
 GLM_IMPORT = "try:\n    from pyglm import glm\nexcept ImportError:\n    import glm\n"
@@ -74,141 +69,260 @@ def _lib(lib: Lib) -> None:
     LIBS[lib.key] = lib
 
 
-_lib(Lib(
-    key="tarnel", title="tarnel", modules=("tarnel.vector2",), dims=(2, 3, 4),
-    prelude="from tarnel.vector{n} import Vector{n} as V\n",
-    make="V({xs})",
-    ops={
-        "new": "V({xs})", "add": "v + w", "scale": "v * 2.0", "mul": "v * w", "iadd": "v += w",
-        "neg": "-v", "eq": "v == u", "hash": "hash(v)", "get_x": "v.x", "set_x": "v.x = 1.0",
-        "swizzle": "v.{sw}", "length": "v.length", "get_normalized": "v.get_normalized()",
-        "to_normalized": "v.to_normalized()", "dot": "v.dot(w)", "distance_to": "v.distance_to(w)",
-        "cross": "v.cross(w)", "unpack": "{outs} = v", "copy": "v.copy()", "repr": "repr(v)",
-    },
-    dist="p.distance_to(center)",
-))
+# The spelling of the libraries whose vectors take Python's operators and attributes; each
+# library below gives only what it adds or spells otherwise (None: it has no such operation).
+OPERATORS = {
+    "new": "V({xs})",
+    "add": "v + w",
+    "scale": "v * 2.0",
+    "mul": "v * w",
+    "iadd": "v += w",
+    "neg": "-v",
+    "eq": "v == u",
+    "hash": "hash(v)",
+    "get_x": "v.x",
+    "set_x": "v.x = 1.0",
+    "swizzle": "v.{sw}",
+    "unpack": "{outs} = v",
+    "repr": "repr(v)",
+}
 
-_lib(Lib(
-    key="pyglm", title="PyGLM", modules=("pyglm", "glm"), dims=(2, 3, 4),
-    # vec4 holds 32-bit floats; dvec4 holds doubles like tarnel's Vector4.
-    prelude=GLM_IMPORT + "V = {{2: glm.vec2, 3: glm.vec3, 4: glm.dvec4}}[{n}]\n",
-    make="V({xs})",
-    ops={
-        "new": "V({xs})", "add": "v + w", "scale": "v * 2.0", "mul": "v * w", "iadd": "v += w",
-        "neg": "-v", "eq": "v == u", "hash": "hash(v)", "get_x": "v.x", "set_x": "v.x = 1.0",
-        "swizzle": "v.{sw}", "length": "glm.length(v)", "get_normalized": "glm.normalize(v)",
-        "to_normalized": None, "dot": "glm.dot(v, w)", "distance_to": "glm.distance(v, w)",
-        "cross": "glm.cross(v, w)", "unpack": "{outs} = v", "copy": "V(v)", "repr": "repr(v)",
-    },
-    dist="glm.distance(p, center)",
-    notes={"copy": "PyGLM: V(v)", "new": "PyGLM: vec2, vec3, dvec4"},
-))
+_lib(
+    Lib(
+        key="tarnel",
+        title="tarnel",
+        modules=("tarnel.vector2",),
+        dims=(2, 3, 4),
+        prelude="from tarnel.vector{n} import Vector{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "length": "v.length",
+            "get_normalized": "v.get_normalized()",
+            "to_normalized": "v.to_normalized()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance_to(w)",
+            "cross": "v.cross(w)",
+            "copy": "v.copy()",
+        },
+        dist="p.distance_to(center)",
+    )
+)
 
-_lib(Lib(
-    key="pygame", title="pygame-ce", modules=("pygame.math",), dims=(2, 3),
-    prelude="from pygame.math import Vector{n} as V\n",
-    make="V({xs})",
-    ops={
-        "new": "V({xs})", "add": "v + w", "scale": "v * 2.0", "mul": "v.elementwise() * w",
-        "iadd": "v += w", "neg": "-v", "eq": "v == u", "hash": None, "get_x": "v.x",
-        "set_x": "v.x = 1.0", "swizzle": "v.{sw}", "length": "v.length()",
-        "get_normalized": "v.normalize()", "to_normalized": "v.normalize_ip()", "dot": "v.dot(w)",
-        "distance_to": "v.distance_to(w)", "cross": "v.cross(w)", "unpack": "{outs} = v",
-        "copy": "v.copy()", "repr": "repr(v)",
-    },
-    dist="p.distance_to(center)",
-    notes={"mul": "pygame-ce: v.elementwise() * w (its v * w is the dot product)"},
-))
+_lib(
+    Lib(
+        key="pyglm",
+        title="PyGLM",
+        modules=("pyglm", "glm"),
+        dims=(2, 3, 4),
+        # vec4 holds 32-bit floats; dvec4 holds doubles like tarnel's Vector4.
+        prelude=GLM_IMPORT + "V = {{2: glm.vec2, 3: glm.vec3, 4: glm.dvec4}}[{n}]\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "length": "glm.length(v)",
+            "get_normalized": "glm.normalize(v)",
+            "dot": "glm.dot(v, w)",
+            "distance_to": "glm.distance(v, w)",
+            "cross": "glm.cross(v, w)",
+            "copy": "V(v)",
+        },
+        dist="glm.distance(p, center)",
+        notes={"copy": "PyGLM: V(v)", "new": "PyGLM: vec2, vec3, dvec4"},
+    )
+)
 
-_lib(Lib(
-    key="pyglet", title="pyglet", modules=("pyglet.math",), dims=(2, 3, 4),
-    prelude="from pyglet.math import Vec{n} as V\n",
-    make="V({xs})",
-    ops={
-        "new": "V({xs})", "add": "v + w", "scale": "v * 2.0", "mul": "v * w", "iadd": "v += w",
-        "neg": "-v", "eq": "v == u", "hash": "hash(v)", "get_x": "v.x", "set_x": None,
-        "swizzle": "v.{sw}", "length": "v.length()", "get_normalized": "v.normalize()",
-        "to_normalized": None, "dot": "v.dot(w)", "distance_to": "v.distance(w)",
-        "cross": "v.cross(w)", "unpack": "{outs} = v", "copy": None, "repr": "repr(v)",
-    },
-    dist="p.distance(center)",
-    notes={"iadd": "pyglet, complex, float: immutable, so `v += w` binds a new object"},
-))
+_lib(
+    Lib(
+        key="pygame",
+        title="pygame-ce",
+        modules=("pygame.math",),
+        dims=(2, 3),
+        prelude="from pygame.math import Vector{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "mul": "v.elementwise() * w",
+            "hash": None,
+            "length": "v.length()",
+            "get_normalized": "v.normalize()",
+            "to_normalized": "v.normalize_ip()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance_to(w)",
+            "cross": "v.cross(w)",
+            "copy": "v.copy()",
+        },
+        dist="p.distance_to(center)",
+        notes={"mul": "pygame-ce: v.elementwise() * w (its v * w is the dot product)"},
+    )
+)
 
-_lib(Lib(
-    key="pyray", title="pyray", modules=("pyray",), dims=(2, 3, 4),
-    prelude="import pyray\nV = pyray.Vector{n}\n",
-    make="V({xs})",
-    ops={
-        "new": "V({xs})", "add": "pyray.vector{n}_add(v, w)", "scale": "pyray.vector{n}_scale(v, 2.0)",
-        "mul": "pyray.vector{n}_multiply(v, w)", "iadd": None, "neg": "pyray.vector{n}_negate(v)",
-        "eq": "pyray.vector{n}_equals(v, u)", "hash": None, "get_x": "v.x", "set_x": "v.x = 1.0",
-        "swizzle": None, "length": "pyray.vector{n}_length(v)",
-        "get_normalized": "pyray.vector{n}_normalize(v)", "to_normalized": None,
-        "dot": "pyray.vector{n}_dot_product(v, w)", "distance_to": "pyray.vector{n}_distance(v, w)",
-        "cross": "pyray.vector3_cross_product(v, w)", "unpack": None, "copy": None, "repr": None,
-    },
-    components=lambda r: tuple(getattr(r, c) for c in LETTERS[: _cdata_dim(r)]),
-    upd="p = pyray.vector{n}_add(p, pyray.vector{n}_scale(vel[i], dt))",
-    dist="pyray.vector{n}_distance(p, center)",
-    notes={"eq": "pyray: vectorN_equals, raymath's equality within an epsilon",
-           "repr": "pyray: a cdata's repr does not show the components"},
-))
+_lib(
+    Lib(
+        key="pyglet",
+        title="pyglet",
+        modules=("pyglet.math",),
+        dims=(2, 3, 4),
+        prelude="from pyglet.math import Vec{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "set_x": None,
+            "length": "v.length()",
+            "get_normalized": "v.normalize()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance(w)",
+            "cross": "v.cross(w)",
+        },
+        dist="p.distance(center)",
+        notes={"iadd": "pyglet, complex, float: immutable, so `v += w` binds a new object"},
+    )
+)
 
-_lib(Lib(
-    key="numpy", title="numpy", modules=("numpy",), dims=(2, 3, 4),
-    prelude="import numpy as np\nswz = np.array({swz})\n",
-    make="np.array(({xs},), dtype=np.float32)",
-    ops={
-        "new": "np.array(({xs},), dtype=np.float32)", "add": "v + w", "scale": "v * 2.0",
-        "mul": "v * w", "iadd": "v += w", "neg": "-v", "eq": "np.array_equal(v, u)", "hash": None,
-        "get_x": "v[0]", "set_x": "v[0] = 1.0", "swizzle": "v[swz]", "length": "np.linalg.norm(v)",
-        "get_normalized": "v / np.linalg.norm(v)", "to_normalized": "v /= np.linalg.norm(v)",
-        "dot": "np.dot(v, w)", "distance_to": "np.linalg.norm(v - w)", "cross": "np.cross(v, w)",
-        "unpack": "{outs} = v", "copy": "v.copy()", "repr": "repr(v)",
-    },
-    components=lambda r: tuple(float(x) for x in r),
-    dist="np.linalg.norm(p - center)",
-    notes={"eq": "numpy: np.array_equal(v, u)", "swizzle": "numpy: v[index array]"},
-))
+_lib(
+    Lib(
+        key="pyray",
+        title="pyray",
+        modules=("pyray",),
+        dims=(2, 3, 4),
+        prelude="import pyray\nV = pyray.Vector{n}\n",
+        make="V({xs})",
+        ops={
+            "new": "V({xs})",
+            "add": "pyray.vector{n}_add(v, w)",
+            "scale": "pyray.vector{n}_scale(v, 2.0)",
+            "mul": "pyray.vector{n}_multiply(v, w)",
+            "iadd": None,
+            "neg": "pyray.vector{n}_negate(v)",
+            "eq": "pyray.vector{n}_equals(v, u)",
+            "hash": None,
+            "get_x": "v.x",
+            "set_x": "v.x = 1.0",
+            "swizzle": None,
+            "length": "pyray.vector{n}_length(v)",
+            "get_normalized": "pyray.vector{n}_normalize(v)",
+            "to_normalized": None,
+            "dot": "pyray.vector{n}_dot_product(v, w)",
+            "distance_to": "pyray.vector{n}_distance(v, w)",
+            "cross": "pyray.vector3_cross_product(v, w)",
+            "unpack": None,
+            "copy": None,
+            "repr": None,
+        },
+        components=lambda r: tuple(getattr(r, c) for c in LETTERS[: _cdata_dim(r)]),
+        upd="p = pyray.vector{n}_add(p, pyray.vector{n}_scale(vel[i], dt))",
+        dist="pyray.vector{n}_distance(p, center)",
+        notes={
+            "eq": "pyray: vectorN_equals, raymath's equality within an epsilon",
+            "repr": "pyray: a cdata's repr does not show the components",
+        },
+    )
+)
 
-_lib(Lib(
-    key="tuple", title="tuple", modules=(), dims=(2, 3, 4), floor=True,
-    prelude="from math import dist, hypot, sumprod\n",
-    make="({xs},)",
-    ops={
-        "new": "({xs},)", "eq": "v == u", "hash": "hash(v)", "get_x": "v[0]",
-        "swizzle": "({swizzle_items},)", "length": "hypot(*v)", "dot": "sumprod(v, w)",
-        "distance_to": "dist(v, w)", "unpack": "{outs} = v", "repr": "repr(v)",
-    },
-    upd="q = vel[i]\np = ({moved},)",
-    dist="dist(p, center)",
-    notes={"length": "tuple: math.hypot(*v), math.sumprod(v, w), math.dist(v, w)"},
-))
+_lib(
+    Lib(
+        key="numpy",
+        title="numpy",
+        modules=("numpy",),
+        dims=(2, 3, 4),
+        prelude="import numpy as np\nswz = np.array({swz})\n",
+        make="np.array(({xs},), dtype=np.float32)",
+        ops=OPERATORS
+        | {
+            "new": "np.array(({xs},), dtype=np.float32)",
+            "eq": "np.array_equal(v, u)",
+            "hash": None,
+            "get_x": "v[0]",
+            "set_x": "v[0] = 1.0",
+            "swizzle": "v[swz]",
+            "length": "np.linalg.norm(v)",
+            "get_normalized": "v / np.linalg.norm(v)",
+            "to_normalized": "v /= np.linalg.norm(v)",
+            "dot": "np.dot(v, w)",
+            "distance_to": "np.linalg.norm(v - w)",
+            "cross": "np.cross(v, w)",
+            "copy": "v.copy()",
+        },
+        components=lambda r: tuple(float(x) for x in r),
+        dist="np.linalg.norm(p - center)",
+        notes={"eq": "numpy: np.array_equal(v, u)", "swizzle": "numpy: v[index array]"},
+    )
+)
 
-_lib(Lib(
-    key="complex", title="complex", modules=(), dims=(2,), floor=True,
-    prelude="",
-    make="complex({xs})",
-    ops={
-        "new": "complex({xs})", "add": "v + w", "scale": "v * 2.0", "iadd": "v += w", "neg": "-v",
-        "eq": "v == u", "hash": "hash(v)", "get_x": "v.real", "length": "abs(v)", "repr": "repr(v)",
-    },
-    components=lambda r: (r.real, r.imag),
-    dist="abs(p - center)",
-))
+_lib(
+    Lib(
+        key="tuple",
+        title="tuple",
+        modules=(),
+        dims=(2, 3, 4),
+        prelude="from math import dist, hypot, sumprod\n",
+        make="({xs},)",
+        ops={
+            "new": "({xs},)",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v[0]",
+            "swizzle": "({swizzle_items},)",
+            "length": "hypot(*v)",
+            "dot": "sumprod(v, w)",
+            "distance_to": "dist(v, w)",
+            "unpack": "{outs} = v",
+            "repr": "repr(v)",
+        },
+        upd="q = vel[i]\np = ({moved},)",
+        dist="dist(p, center)",
+        notes={"length": "tuple: math.hypot(*v), math.sumprod(v, w), math.dist(v, w)"},
+    )
+)
 
-_lib(Lib(
-    key="float", title="float", modules=(), dims=(2,), floor=True,
-    prelude="",
-    make="{first}",
-    ops={
-        "add": "v + w", "scale": "v * 2.0", "mul": "v * w", "iadd": "v += w", "neg": "-v",
-        "eq": "v == u", "hash": "hash(v)", "get_x": "v.real", "repr": "repr(v)",
-    },
-    components=lambda r: (r,),
-    upd=None,
-))
+_lib(
+    Lib(
+        key="complex",
+        title="complex",
+        modules=(),
+        dims=(2,),
+        prelude="",
+        make="complex({xs})",
+        ops={
+            "new": "complex({xs})",
+            "add": "v + w",
+            "scale": "v * 2.0",
+            "iadd": "v += w",
+            "neg": "-v",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v.real",
+            "length": "abs(v)",
+            "repr": "repr(v)",
+        },
+        components=lambda r: (r.real, r.imag),
+        dist="abs(p - center)",
+    )
+)
+
+_lib(
+    Lib(
+        key="float",
+        title="float",
+        modules=(),
+        dims=(2,),
+        prelude="",
+        make="{first}",
+        ops={
+            "add": "v + w",
+            "scale": "v * 2.0",
+            "mul": "v * w",
+            "iadd": "v += w",
+            "neg": "-v",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v.real",
+            "repr": "repr(v)",
+        },
+        components=lambda r: (r,),
+        upd=None,
+    )
+)
 
 AUDIO_LIBS = {
     "tarnel": ("tarnel", "tarnel.pcmfeed.pcmfeed"),
@@ -228,9 +342,28 @@ def _cdata_dim(r) -> int:
 # ---------------------------------------------------------------------------------------------
 
 OPS = (
-    "new", "add", "scale", "mul", "iadd", "neg", "eq", "hash", "get_x", "set_x", "swizzle",
-    "length", "get_normalized", "to_normalized", "dot", "distance_to", "cross", "unpack", "copy",
-    "repr", "frame", "frame_batched",
+    "new",
+    "add",
+    "scale",
+    "mul",
+    "iadd",
+    "neg",
+    "eq",
+    "hash",
+    "get_x",
+    "set_x",
+    "swizzle",
+    "length",
+    "get_normalized",
+    "to_normalized",
+    "dot",
+    "distance_to",
+    "cross",
+    "unpack",
+    "copy",
+    "repr",
+    "frame",
+    "frame_batched",
 )
 BINARY_OPS = ("add", "scale", "mul", "iadd", "eq")
 
@@ -238,12 +371,26 @@ BINARY_OPS = ("add", "scale", "mul", "iadd", "eq")
 def op_label(op: str, n: int) -> str:
     xs = ", ".join(LETTERS[:n])
     return {
-        "new": f"Vector{n}({xs})", "add": "v + w", "scale": "v * 2.0", "mul": "v * w",
-        "iadd": "v += w", "neg": "-v", "eq": "v == w", "hash": "hash(v)", "get_x": "v.x",
-        "set_x": "v.x = 1.0", "swizzle": f"v.{SWIZZLE[n]}", "length": "v.length",
-        "get_normalized": "v.get_normalized()", "to_normalized": "v.to_normalized()",
-        "dot": "v.dot(w)", "distance_to": "v.distance_to(w)", "cross": "v.cross(w)",
-        "unpack": f"{xs} = v", "copy": "v.copy()", "repr": "repr(v)",
+        "new": f"Vector{n}({xs})",
+        "add": "v + w",
+        "scale": "v * 2.0",
+        "mul": "v * w",
+        "iadd": "v += w",
+        "neg": "-v",
+        "eq": "v == w",
+        "hash": "hash(v)",
+        "get_x": "v.x",
+        "set_x": "v.x = 1.0",
+        "swizzle": f"v.{SWIZZLE[n]}",
+        "length": "v.length",
+        "get_normalized": "v.get_normalized()",
+        "to_normalized": "v.to_normalized()",
+        "dot": "v.dot(w)",
+        "distance_to": "v.distance_to(w)",
+        "cross": "v.cross(w)",
+        "unpack": f"{xs} = v",
+        "copy": "v.copy()",
+        "repr": "repr(v)",
         "frame": f"game frame ({PARTICLES:,} particles)",
         "frame_batched": f"game frame, one ({PARTICLES:,}, {n}) array",
         "update": f"update(buffer, {AUDIO_FRAMES} frames)",
@@ -270,14 +417,12 @@ class Case:
     def name(self) -> str:
         return f"{self.group}/{self.op}/{self.lib}"
 
-    @property
-    def dim(self) -> int:
-        return int(self.group[1]) if self.group.startswith("v") else 0
-
 
 def _near(got, want, rel=1e-5) -> bool:
     got = tuple(got)
-    return len(got) == len(want) and all(math.isclose(g, e, rel_tol=rel, abs_tol=1e-6) for g, e in zip(got, want))
+    return len(got) == len(want) and all(
+        math.isclose(g, e, rel_tol=rel, abs_tol=1e-6) for g, e in zip(got, want)
+    )
 
 
 def _fmt(lib: Lib, template: str, n: int, **extra) -> str:
@@ -312,8 +457,12 @@ def _expected(op: str, v: tuple, w: tuple):
     if op == "new" or op == "copy":
         return v
     if op in ("add", "scale", "mul", "neg"):
-        f = {"add": lambda x, y: x + y, "scale": lambda x, y: 2 * x, "mul": lambda x, y: x * y,
-             "neg": lambda x, y: -x}[op]
+        f = {
+            "add": lambda x, y: x + y,
+            "scale": lambda x, y: 2 * x,
+            "mul": lambda x, y: x * y,
+            "neg": lambda x, y: -x,
+        }[op]
         return tuple(f(x, y) for x, y in zip(v, w))
     if op == "swizzle":
         return tuple(v[LETTERS.index(ch)] for ch in SWIZZLE[len(v)])
@@ -397,20 +546,33 @@ for i in idx:
 
 def _frame_case(group: str, lib: Lib, n: int) -> Case:
     make_from = lib.make.format(xs="*_p", first="_p[0]")
-    setup = "\n".join(filter(None, [
-        _fmt(lib, lib.prelude, n).rstrip("\n"),
-        f"_pos, _vel = particles({n})",
-        f"pos = [{make_from} for _p in _pos]",
-        f"vel = [{make_from} for _p in _vel]",
-        f"center = {lib.make.format(xs=', '.join([repr(CENTER)] * n), first=repr(CENTER))}",
-        f"dt = {DT!r}",
-        f"radius = {RADIUS!r}",
-        f"idx = range({PARTICLES})",
-    ]))
+    setup = "\n".join(
+        filter(
+            None,
+            [
+                _fmt(lib, lib.prelude, n).rstrip("\n"),
+                f"_pos, _vel = particles({n})",
+                f"pos = [{make_from} for _p in _pos]",
+                f"vel = [{make_from} for _p in _vel]",
+                f"center = {lib.make.format(xs=', '.join([repr(CENTER)] * n), first=repr(CENTER))}",
+                f"dt = {DT!r}",
+                f"radius = {RADIUS!r}",
+                f"idx = range({PARTICLES})",
+            ],
+        )
+    )
     upd = _fmt(lib, lib.upd, n).replace("\n", "\n    ")
     stmt = FRAME_STMT.format(upd=upd, dist=_fmt(lib, lib.dist, n))
-    return Case(group, "frame", lib.key, setup, stmt, lambda ns: _frame_ok(n, ns["hits"], lib.components(ns["pos"][0])),
-                duplicate=1, iterations=1)
+    return Case(
+        group,
+        "frame",
+        lib.key,
+        setup,
+        stmt,
+        lambda ns: _frame_ok(n, ns["hits"], lib.components(ns["pos"][0])),
+        duplicate=1,
+        iterations=1,
+    )
 
 
 def _frame_ok(n: int, hits: int, first: tuple) -> bool:
@@ -420,18 +582,28 @@ def _frame_ok(n: int, hits: int, first: tuple) -> bool:
 
 
 def _frame_batched_case(n: int) -> Case:
-    setup = "\n".join([
-        "import numpy as np",
-        f"_pos, _vel = particles({n})",
-        "pos = np.array(_pos, dtype=np.float32)",
-        "vel = np.array(_vel, dtype=np.float32)",
-        f"center = np.full({n}, {CENTER!r}, dtype=np.float32)",
-        f"dt = {DT!r}",
-        f"radius = {RADIUS!r}",
-    ])
+    setup = "\n".join(
+        [
+            "import numpy as np",
+            f"_pos, _vel = particles({n})",
+            "pos = np.array(_pos, dtype=np.float32)",
+            "vel = np.array(_vel, dtype=np.float32)",
+            f"center = np.full({n}, {CENTER!r}, dtype=np.float32)",
+            f"dt = {DT!r}",
+            f"radius = {RADIUS!r}",
+        ]
+    )
     stmt = "pos += vel * dt\nhits = int(np.count_nonzero(np.linalg.norm(pos - center, axis=1) < radius))"
-    return Case(f"v{n}", "frame_batched", "numpy", setup, stmt,
-                lambda ns: _frame_ok(n, ns["hits"], tuple(ns["pos"][0].tolist())), duplicate=1, iterations=1)
+    return Case(
+        f"v{n}",
+        "frame_batched",
+        "numpy",
+        setup,
+        stmt,
+        lambda ns: _frame_ok(n, ns["hits"], tuple(ns["pos"][0].tolist())),
+        duplicate=1,
+        iterations=1,
+    )
 
 
 # ---------------------------------------------------------------------------------------------
@@ -486,10 +658,22 @@ def _audio_cases() -> list[Case]:
     return [
         Case("audio", "update", "tarnel", "s = open_tarnel_stream()\n" + buf, "s.update(buf, frames)", none),
         # pyray's wrapper takes only cdata it made or cast, so the buffer goes through a cast.
-        Case("audio", "update", "pyray", "import pyray\nfrom raylib import ffi\ns = open_raylib_stream()\n" + buf,
-             "pyray.update_audio_stream(s, ffi.cast('void *', ffi.from_buffer(buf)), frames)", none),
-        Case("audio", "update", "rl", "from raylib import rl, ffi\ns = open_raylib_stream()\n" + buf,
-             "rl.UpdateAudioStream(s, ffi.from_buffer(buf), frames)", none),
+        Case(
+            "audio",
+            "update",
+            "pyray",
+            "import pyray\nfrom raylib import ffi\ns = open_raylib_stream()\n" + buf,
+            "pyray.update_audio_stream(s, ffi.cast('void *', ffi.from_buffer(buf)), frames)",
+            none,
+        ),
+        Case(
+            "audio",
+            "update",
+            "rl",
+            "from raylib import rl, ffi\ns = open_raylib_stream()\n" + buf,
+            "rl.UpdateAudioStream(s, ffi.from_buffer(buf), frames)",
+            none,
+        ),
     ]
 
 
@@ -512,14 +696,19 @@ def all_cases() -> list[Case]:
                 template = lib.ops.get(op)
                 if template is None or (op == "cross" and n != 3):
                     continue
-                cases.append(Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib)))
+                cases.append(
+                    Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
+                )
     return cases + _audio_cases()
 
 
 def namespace() -> dict:
     """The globals every case's setup and statement run with."""
-    return {"particles": particles, "open_tarnel_stream": open_tarnel_stream,
-            "open_raylib_stream": open_raylib_stream}
+    return {
+        "particles": particles,
+        "open_tarnel_stream": open_tarnel_stream,
+        "open_raylib_stream": open_raylib_stream,
+    }
 
 
 def library_key(case: Case) -> str:
@@ -531,11 +720,14 @@ def availability() -> dict[str, str | None]:
     """For every library key: None when it can be measured here, else why not."""
     result: dict[str, str | None] = {}
     for lib in LIBS.values():
-        result[lib.key] = None if not lib.modules or any(_importable(m) for m in lib.modules) else "not installed"
+        result[lib.key] = (
+            None if not lib.modules or any(_importable(m) for m in lib.modules) else "not installed"
+        )
     for key, (_, module) in AUDIO_LIBS.items():
         ok = _importable(module)
-        result[f"audio-{key}"] = None if ok else (
-            "tarnel.pcmfeed not built" if key == "tarnel" else "not installed")
+        result[f"audio-{key}"] = (
+            None if ok else ("tarnel.pcmfeed not built" if key == "tarnel" else "not installed")
+        )
     return result
 
 
@@ -551,9 +743,13 @@ def select(libs: list[str] | None = None, only: str = "", skip=()) -> list[Case]
     """The cases of the given library keys (all by default) whose name matches `only`, less those
     named in `skip`."""
     pattern = re.compile(only) if only else None
-    return [c for c in all_cases()
-            if (libs is None or library_key(c) in libs) and (pattern is None or pattern.search(c.name))
-            and c.name not in skip]
+    return [
+        c
+        for c in all_cases()
+        if (libs is None or library_key(c) in libs)
+        and (pattern is None or pattern.search(c.name))
+        and c.name not in skip
+    ]
 
 
 def run_once(case: Case) -> dict:
@@ -566,7 +762,8 @@ def run_once(case: Case) -> dict:
     else:
         body = f"_ = {case.stmt}"
     src = "def _case():\n    {}\n    {}\n    return locals()\n".format(
-        case.setup.replace("\n", "\n    "), body.replace("\n", "\n    "))
+        case.setup.replace("\n", "\n    "), body.replace("\n", "\n    ")
+    )
     ns = namespace()
     exec(compile(src, f"<{case.name}>", "exec"), ns)
     return ns["_case"]()

@@ -84,8 +84,11 @@ class Report:
         if group == "audio":
             return [(k, title) for k, (title, _) in cases.AUDIO_LIBS.items()]
         n = int(group[1])
-        return [(lib.key, lib.title + (" (dvec4)" if lib.key == "pyglm" and n == 4 else ""))
-                for lib in cases.LIBS.values() if n in lib.dims]
+        return [
+            (lib.key, lib.title + (" (dvec4)" if lib.key == "pyglm" and n == 4 else ""))
+            for lib in cases.LIBS.values()
+            if n in lib.dims
+        ]
 
     def rows(self, group: str) -> list[str]:
         ops = cases.OPS if group != "audio" else ("update",)
@@ -115,8 +118,10 @@ class Report:
 
     def table(self, group: str, values: dict, fmt) -> list[str]:
         cols = self.columns(group)
-        lines = ["| operation | " + " | ".join(title for _, title in cols) + " |",
-                 "|---|" + "---|" * len(cols)]
+        lines = [
+            "| operation | " + " | ".join(title for _, title in cols) + " |",
+            "|---|" + "---|" * len(cols),
+        ]
         for op in self.rows(group):
             n = int(group[1]) if group != "audio" else 2
             tarnel = f"{group}/{op}/tarnel"
@@ -128,8 +133,10 @@ class Report:
 
     def targets(self) -> list[str]:
         lines = [
-            ("| vector | operation | fastest of PyGLM, pygame-ce ÷ tarnel (time, instructions) "
-            "| tarnel ÷ `complex + complex` (time, instructions) | meets the targets |"),
+            (
+                "| vector | operation | fastest of PyGLM, pygame-ce ÷ tarnel (time, instructions) "
+                "| tarnel ÷ `complex + complex` (time, instructions) | meets the targets |"
+            ),
             "|---|---|---|---|---|",
         ]
         misses = 0
@@ -141,7 +148,11 @@ class Report:
                 peer = []
                 verdicts = []
                 for values, fmt in ((self.times, _value), (self.counts, float)):
-                    best = [fmt(values[f"{group}/{op}/{k}"]) for k in TARGET_PEERS if f"{group}/{op}/{k}" in values]
+                    best = [
+                        fmt(values[f"{group}/{op}/{k}"])
+                        for k in TARGET_PEERS
+                        if f"{group}/{op}/{k}" in values
+                    ]
                     if best and tarnel in values:
                         r = min(best) / fmt(values[tarnel])
                         peer.append(fmt_ratio(r))
@@ -165,12 +176,16 @@ class Report:
                 decide = [v[1] if v[1] is not None else v[0] for v in (verdicts, floor_verdicts)]
                 ok = all(d is not False for d in decide)
                 misses += not ok
-                lines.append(f"| {GROUPS[group]} | `{cases.op_label(op, int(group[1]))}` | {' / '.join(peer)} "
-                             f"| {' / '.join(floor)} | {'yes' if ok else '**no**'} |")
+                lines.append(
+                    f"| {GROUPS[group]} | `{cases.op_label(op, int(group[1]))}` | {' / '.join(peer)} "
+                    f"| {' / '.join(floor)} | {'yes' if ok else '**no**'} |"
+                )
         lines.append("")
-        lines.append(f"{misses} operation(s) miss a target. Targets: at least {PEER_TARGET}× as fast as the faster "
-                     f"of PyGLM and pygame-ce where either has the operation, and binary operators within "
-                     f"{COMPLEX_TARGET}× of `complex + complex`; the instruction counts decide where present.")
+        lines.append(
+            f"{misses} operation(s) miss a target. Targets: at least {PEER_TARGET}× as fast as the faster "
+            f"of PyGLM and pygame-ce where either has the operation, and binary operators within "
+            f"{COMPLEX_TARGET}× of `complex + complex`; the instruction counts decide where present."
+        )
         return lines
 
     def notes(self) -> list[str]:
@@ -180,15 +195,21 @@ class Report:
                 seen.setdefault(text, None)
         lines = [f"- {text}" for text in seen]
         lines += [
-            ("- pyray's vector functions and the audio call go through its Python-level argument wrapper; "
-            "raylib (rl) is the bare CFFI call."),
-            ("- The audio stream plays on the headless (null ALSA) device: raylib refills a sub-buffer only "
-            "when one has been played, so most calls take raylib's \"buffer not available\" path, the same "
-            "on every side; the time includes waiting for raylib's audio lock, which the mixing thread holds "
-            "most of the time on that device, so the instruction counts (main thread only) are the figures "
-            "to compare."),
-            ("- game frame: per frame, for each of the particles `p = pos[i]; p += vel[i] * dt; pos[i] = p` "
-            "and a distance check against a radius; immutable vectors rebind `p`."),
+            (
+                "- pyray's vector functions and the audio call go through its Python-level argument wrapper; "
+                "raylib (rl) is the bare CFFI call."
+            ),
+            (
+                "- The audio stream plays on the headless (null ALSA) device: raylib refills a sub-buffer "
+                'only when one has been played, so most calls take raylib\'s "buffer not available" path, '
+                "the same on every side; the time includes waiting for raylib's audio lock, which the "
+                "mixing thread holds most of the time on that device, so the instruction counts (main "
+                "thread only) are the figures to compare."
+            ),
+            (
+                "- game frame: per frame, for each particle `p = pos[i]; p += vel[i] * dt; pos[i] = p` "
+                "and a distance check against a radius; immutable vectors rebind `p`."
+            ),
         ]
         return lines
 
@@ -197,26 +218,40 @@ class Report:
         lines = ["# tarnel benchmarks", ""]
         if m:
             versions = ", ".join(f"{k} {v}" for k, v in sorted(m.get("versions", {}).items()))
-            lines.append(f"CPython {m.get('python', '?')} on {m.get('cpu', '?')} ({m.get('cores', '?')} cores); {versions}.")
+            machine = f"{m.get('cpu', '?')} ({m.get('cores', '?')} cores)"
+            lines.append(f"CPython {m.get('python', '?')} on {machine}; {versions}.")
             if "pyperf" in m:
                 p = m["pyperf"]
                 extra = " ".join(p.get("extra", []))
-                lines.append(f"Times: pyperf, {p['date']}, {p['settings']} settings{' ' + extra if extra else ''}: "
-                             "median of all values, ± the standard deviation relative to it.")
+                lines.append(
+                    f"Times: pyperf, {p['date']}, {p['settings']} settings{' ' + extra if extra else ''}: "
+                    "median of all values, ± the standard deviation relative to it."
+                )
             if "callgrind" in m:
-                lines.append(f"Instructions: callgrind, {m['callgrind']['date']}: instructions per operation, "
-                             "a fixed number of executions less an empty loop of the same count.")
-        lines += ["", ("In parentheses: the peer's figure over tarnel's (above 1, tarnel is faster). "
-                  "n/a: the library has no such operation."), ""]
+                lines.append(
+                    f"Instructions: callgrind, {m['callgrind']['date']}: instructions per operation, "
+                    "a fixed number of executions less an empty loop of the same count."
+                )
+        lines += [
+            "",
+            (
+                "In parentheses: the peer's figure over tarnel's (above 1, tarnel is faster). "
+                "n/a: the library has no such operation."
+            ),
+            "",
+        ]
         return lines
 
     def markdown(self) -> str:
         lines = self.header()
         for group, title in GROUPS.items():
-            for label, values, fmt in (("time per operation", self.times, _fmt_timed),
-                                       ("instructions per operation (callgrind)", self.counts, fmt_count)):
+            for label, values, fmt in (
+                ("time per operation", self.times, _fmt_timed),
+                ("instructions per operation (callgrind)", self.counts, fmt_count),
+            ):
                 if any(name.startswith(group + "/") for name in values) or (
-                        group == "audio" and values and any(k.startswith("audio-") for k in self._unavailable())):
+                    group == "audio" and values and any(k.startswith("audio-") for k in self._unavailable())
+                ):
                     lines += [f"## {title}: {label}", ""] + self.table(group, values, fmt) + [""]
         if self.times or self.counts:
             lines += ["## Targets", ""] + self.targets() + [""]
@@ -232,7 +267,11 @@ class Report:
     # -----------------------------------------------------------------------------------------
 
     def chart(self, values: dict, path: Path, what: str) -> bool:
-        groups = [g for g in ("v2", "v3", "v4") if any(n.startswith(g + "/") and n.endswith("/tarnel") for n in values)]
+        groups = [
+            g
+            for g in ("v2", "v3", "v4")
+            if any(n.startswith(g + "/") and n.endswith("/tarnel") for n in values)
+        ]
         if not groups:
             return False
         import matplotlib

@@ -30,8 +30,15 @@ HERE = Path(__file__).resolve().parent
 # null sound device of scripts/headless.sh.
 INHERITED = "DISPLAY,XAUTHORITY,ALSA_CONFIG_PATH"
 RIGOROUS = ["--processes", "10", "--values", "3", "--min-time", "0.1"]
-PEER_DISTRIBUTIONS = {"PyGLM": "pyglm", "pygame-ce": "pygame-ce", "pyglet": "pyglet",
-                      "raylib (CFFI)": "raylib", "numpy": "numpy", "pyperf": "pyperf", "tarnel": "tarnel"}
+PEER_DISTRIBUTIONS = {
+    "PyGLM": "pyglm",
+    "pygame-ce": "pygame-ce",
+    "pyglet": "pyglet",
+    "raylib (CFFI)": "raylib",
+    "numpy": "numpy",
+    "pyperf": "pyperf",
+    "tarnel": "tarnel",
+}
 
 
 def check_library(lib: str, only: str) -> dict[str, str]:
@@ -49,8 +56,13 @@ def check_library(lib: str, only: str) -> dict[str, str]:
 
 def check_all(libs: list[str], only: str, jobs: int, out: Path) -> dict[str, str]:
     def one(lib):
-        proc = subprocess.run([sys.executable, __file__, "--check", lib, "--only", only],
-                              check=False, capture_output=True, text=True, cwd=out)
+        proc = subprocess.run(
+            [sys.executable, __file__, "--check", lib, "--only", only],
+            check=False,
+            capture_output=True,
+            text=True,
+            cwd=out,
+        )
         if proc.returncode != 0:
             return {f"{lib}: every case": f"exit {proc.returncode}: {proc.stderr.strip()[-500:]}"}
         return json.loads(proc.stdout.strip().splitlines()[-1])
@@ -83,11 +95,26 @@ def cpu_model() -> str:
     return platform.processor() or platform.machine()
 
 
-def run_pyperf(libs: list[str], only: str, skip: list[str], rigorous: bool, extra: list[str], out: Path) -> bool:
+def run_pyperf(
+    libs: list[str], only: str, skip: list[str], rigorous: bool, extra: list[str], out: Path
+) -> bool:
     result = out / "pyperf.json"
     result.unlink(missing_ok=True)
-    cmd = [sys.executable, str(HERE / "timing.py"), "--quiet", "--output", str(result),
-           "--inherit-environ", INHERITED, "--libs", ",".join(libs), "--only", only, "--skip", ",".join(skip)]
+    cmd = [
+        sys.executable,
+        str(HERE / "timing.py"),
+        "--quiet",
+        "--output",
+        str(result),
+        "--inherit-environ",
+        INHERITED,
+        "--libs",
+        ",".join(libs),
+        "--only",
+        only,
+        "--skip",
+        ",".join(skip),
+    ]
     cmd += (RIGOROUS if rigorous else []) + extra
     # From bench/out, so that pyperf's habit of putting the current directory on sys.path cannot
     # shadow the installed tarnel with the source tree.
@@ -124,9 +151,16 @@ def main() -> int:
         for name, why in sorted(failures.items()):
             print(f"bench: {name} left out: {why}", file=sys.stderr)
         skip = sorted(failures)
-        run = {"date": datetime.datetime.now().isoformat(timespec="seconds"), "libs": libs, "only": args.only,
-               "unavailable": {k: why for k, why in available.items() if why}, "failures": failures}
-        meta.update(python=platform.python_version(), cpu=cpu_model(), cores=os.cpu_count(), versions=versions())
+        run = {
+            "date": datetime.datetime.now().isoformat(timespec="seconds"),
+            "libs": libs,
+            "only": args.only,
+            "unavailable": {k: why for k, why in available.items() if why},
+            "failures": failures,
+        }
+        meta.update(
+            python=platform.python_version(), cpu=cpu_model(), cores=os.cpu_count(), versions=versions()
+        )
         if args.mode in ("all", "pyperf"):
             print("bench: timing with pyperf", flush=True)
             if not run_pyperf(libs, args.only, skip, args.rigorous, extra, out):

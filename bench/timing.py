@@ -18,5 +18,6 @@ runner.argparser.add_argument("--skip", default="", help="comma-separated case n
 args = runner.parse_args()
 
 for case in cases.select(args.libs.split(","), args.only, args.skip.split(",")):
-    runner.timeit(case.name, stmt=case.stmt, setup=case.setup, duplicate=case.duplicate,
-                  globals=cases.namespace())
+    runner.timeit(
+        case.name, stmt=case.stmt, setup=case.setup, duplicate=case.duplicate, globals=cases.namespace()
+    )

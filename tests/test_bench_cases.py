@@ -93,5 +93,7 @@ def test_audio_case_runs_once_on_its_own_device(case):
         assert case.check(cases.run_once(case))
         print("ok")
     """)
-    proc = subprocess.run([sys.executable, "-P", "-c", code], check=False, capture_output=True, text=True, timeout=120)
+    proc = subprocess.run(
+        [sys.executable, "-P", "-c", code], check=False, capture_output=True, text=True, timeout=120
+    )
     assert proc.returncode == 0 and proc.stdout.strip().endswith("ok"), proc.stderr[-2000:]
