@@ -128,7 +128,10 @@ _lib(
             "copy": "V(v)",
         },
         dist="glm.distance(p, center)",
-        notes={"copy": "PyGLM: V(v)", "new": "PyGLM: vec2, vec3, dvec4"},
+        notes={
+            "new": "PyGLM: vec2 and vec3 (32-bit floats, as tarnel's Vector2 and Vector3) and dvec4 "
+            "(doubles, as tarnel's Vector4); `v.copy()` is `V(v)`, its copy constructor",
+        },
     )
 )
 
@@ -153,7 +156,7 @@ _lib(
             "copy": "v.copy()",
         },
         dist="p.distance_to(center)",
-        notes={"mul": "pygame-ce: v.elementwise() * w (its v * w is the dot product)"},
+        notes={"mul": "pygame-ce: `v * w` is `v.elementwise() * w` (its own `v * w` is the dot product)"},
     )
 )
 
@@ -213,8 +216,8 @@ _lib(
         upd="p = pyray.vector{n}_add(p, pyray.vector{n}_scale(vel[i], dt))",
         dist="pyray.vector{n}_distance(p, center)",
         notes={
-            "eq": "pyray: vectorN_equals, raymath's equality within an epsilon",
-            "repr": "pyray: a cdata's repr does not show the components",
+            "eq": "pyray: `v == w` is `vectorN_equals`, raymath's equality within an epsilon; "
+            "a cdata's repr does not show the components",
         },
     )
 )
@@ -245,7 +248,7 @@ _lib(
         },
         components=lambda r: tuple(float(x) for x in r),
         dist="np.linalg.norm(p - center)",
-        notes={"eq": "numpy: np.array_equal(v, u)", "swizzle": "numpy: v[index array]"},
+        notes={"eq": "numpy: `v == w` is `np.array_equal(v, w)`, a swizzle indexes with an index array"},
     )
 )
 
@@ -271,7 +274,7 @@ _lib(
         },
         upd="q = vel[i]\np = ({moved},)",
         dist="dist(p, center)",
-        notes={"length": "tuple: math.hypot(*v), math.sumprod(v, w), math.dist(v, w)"},
+        notes={"length": "tuple: `math.hypot(*v)`, `math.sumprod(v, w)`, `math.dist(v, w)`"},
     )
 )
 
