@@ -20,7 +20,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench test-asan test-valgrind
+.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind
 
 all: install
 
@@ -60,14 +60,30 @@ test-valgrind: install
 	    --leak-check=no --suppressions=scripts/valgrind.supp \
 	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(or $(PYTEST_ARGS),-q $(VALGRIND_TESTS))
 
-bench test-asan:
-	@echo "make $@: not written yet" >&2; exit 1
+## bench: tarnel against its peers, report in bench/out/ (MODE=pyperf|callgrind|all, RIGOROUS=1,
+##        BENCH_ARGS="--only '^v2/add/'" and more: bench/run.py --help)
+BENCH_VENV := .venv-bench
+MODE ?= pyperf
+bench: $(BENCH_VENV)/.tarnel-installed
+	scripts/headless.sh $(BENCH_VENV)/bin/python bench/run.py --mode $(MODE) $(if $(RIGOROUS),--rigorous) $(BENCH_ARGS)
+
+## bench-callgrind: instruction counts (as make bench MODE=callgrind)
+bench-callgrind:
+	@$(MAKE) --no-print-directory bench MODE=callgrind
+
+$(BENCH_VENV)/.tarnel-requirements: bench/requirements.txt requirements-dev.txt scripts/python.sh
+	@scripts/python.sh $(BENCH_VENV) bench/requirements.txt
+	@touch $@
+$(BENCH_VENV)/.tarnel-installed: $(SOURCES) $(SOURCES_LIST) $(BENCH_VENV)/.tarnel-requirements $(wildcard .deps/stamp-raylib) | deps
+	$(BENCH_VENV)/bin/python -m pip install --disable-pip-version-check --no-build-isolation .
+	@touch $@
+
 
 ## clean: build products (keeps .venv and .deps)
 clean:
 	rm -rf build dist .pytest_cache .hypothesis
 	find tarnel tests examples -name __pycache__ -type d -prune -exec rm -rf {} + 2>/dev/null || true
 
-## distclean: also .venv and .deps (the next build fetches and builds raylib again)
+## distclean: also .venv, .venv-bench and .deps (the next build fetches and builds raylib again)
 distclean: clean
-	rm -rf $(VENV) .deps
+	rm -rf $(VENV) $(BENCH_VENV) .deps

@@ -1,0 +1,772 @@
+"""The benchmark cases: every operation of every library as a timeit-style statement with its setup.
+
+One table drives the pyperf timings (timing.py), the instruction counts (callgrind.py) and the fast
+test (tests/test_bench_cases.py). A case whose library lacks the operation is simply absent, and the
+report shows it as n/a.
+"""
+
+from __future__ import annotations
+
+import ctypes
+import functools
+import importlib
+import math
+import os
+import re
+from collections.abc import Callable
+from dataclasses import dataclass, field
+
+LETTERS = "xyzw"
+V_COMPONENTS = (1.5, 2.5, 3.5, 4.5)
+W_COMPONENTS = (0.25, -1.0, 2.0, 0.5)
+SWIZZLE = {2: "yx", 3: "zyx", 4: "wzyx"}
+
+PARTICLES = 10_000
+DT = 1 / 64
+RADIUS = 30.0
+CENTER = 50.0
+
+# pygame prints a greeting on import unless told not to.
+os.environ.setdefault("PYGAME_HIDE_SUPPORT_PROMPT", "1")
+
+AUDIO_SAMPLE_RATE = 44100
+AUDIO_SAMPLE_SIZE = 16
+AUDIO_CHANNELS = 2
+AUDIO_FRAMES = 1024
+LOG_ERROR = 5  # raylib's TraceLogLevel LOG_ERROR: keeps its per-call warnings quiet
+
+
+# ---------------------------------------------------------------------------------------------
+# Libraries
+# ---------------------------------------------------------------------------------------------
+
+
+@dataclass(frozen=True)
+class Lib:
+    """How one library spells the operations. Statement templates are formatted with `n` (the
+    dimension), `xs` (the component variables, "a, b"), `sw` (the swizzle) and `outs` (the unpacking
+    targets); None means the library has no such operation."""
+
+    key: str
+    title: str
+    modules: tuple[str, ...]  # importable when the library is installed (any one of them)
+    dims: tuple[int, ...]
+    prelude: str  # setup lines; defines the names the templates use
+    make: str  # a vector from the expressions in {xs}
+    ops: dict[str, str | None]
+    components: Callable[[object], tuple[float, ...]] = tuple
+    upd: str | None = "p += vel[i] * dt"  # the game frame's position update of `p`
+    dist: str | None = None  # the game frame's distance of `p` to `center`
+    notes: dict[str, str] = field(default_factory=dict)
+
+
+GLM_IMPORT = "try:\n    from pyglm import glm\nexcept ImportError:\n    import glm\n"
+
+LIBS: dict[str, Lib] = {}
+
+
+def _lib(lib: Lib) -> None:
+    LIBS[lib.key] = lib
+
+
+# The spelling of the libraries whose vectors take Python's operators and attributes; each
+# library below gives only what it adds or spells otherwise (None: it has no such operation).
+OPERATORS = {
+    "new": "V({xs})",
+    "add": "v + w",
+    "scale": "v * 2.0",
+    "mul": "v * w",
+    "iadd": "v += w",
+    "neg": "-v",
+    "eq": "v == u",
+    "hash": "hash(v)",
+    "get_x": "v.x",
+    "set_x": "v.x = 1.0",
+    "swizzle": "v.{sw}",
+    "unpack": "{outs} = v",
+    "repr": "repr(v)",
+}
+
+_lib(
+    Lib(
+        key="tarnel",
+        title="tarnel",
+        modules=("tarnel.vector2",),
+        dims=(2, 3, 4),
+        prelude="from tarnel.vector{n} import Vector{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "length": "v.length",
+            "get_normalized": "v.get_normalized()",
+            "to_normalized": "v.to_normalized()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance_to(w)",
+            "cross": "v.cross(w)",
+            "copy": "v.copy()",
+        },
+        dist="p.distance_to(center)",
+    )
+)
+
+_lib(
+    Lib(
+        key="pyglm",
+        title="PyGLM",
+        modules=("pyglm", "glm"),
+        dims=(2, 3, 4),
+        # vec4 holds 32-bit floats; dvec4 holds doubles like tarnel's Vector4.
+        prelude=GLM_IMPORT + "V = {{2: glm.vec2, 3: glm.vec3, 4: glm.dvec4}}[{n}]\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "length": "glm.length(v)",
+            "get_normalized": "glm.normalize(v)",
+            "dot": "glm.dot(v, w)",
+            "distance_to": "glm.distance(v, w)",
+            "cross": "glm.cross(v, w)",
+            "copy": "V(v)",
+        },
+        dist="glm.distance(p, center)",
+        notes={
+            "new": "PyGLM: vec2 and vec3 (32-bit floats, as tarnel's Vector2 and Vector3) and dvec4 "
+            "(doubles, as tarnel's Vector4); `v.copy()` is `V(v)`, its copy constructor",
+        },
+    )
+)
+
+_lib(
+    Lib(
+        key="pygame",
+        title="pygame-ce",
+        modules=("pygame.math",),
+        dims=(2, 3),
+        prelude="from pygame.math import Vector{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "mul": "v.elementwise() * w",
+            "hash": None,
+            "length": "v.length()",
+            "get_normalized": "v.normalize()",
+            "to_normalized": "v.normalize_ip()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance_to(w)",
+            "cross": "v.cross(w)",
+            "copy": "v.copy()",
+        },
+        dist="p.distance_to(center)",
+        notes={"mul": "pygame-ce: `v * w` is `v.elementwise() * w` (its own `v * w` is the dot product)"},
+    )
+)
+
+_lib(
+    Lib(
+        key="pyglet",
+        title="pyglet",
+        modules=("pyglet.math",),
+        dims=(2, 3, 4),
+        prelude="from pyglet.math import Vec{n} as V\n",
+        make="V({xs})",
+        ops=OPERATORS
+        | {
+            "set_x": None,
+            "length": "v.length()",
+            "get_normalized": "v.normalize()",
+            "dot": "v.dot(w)",
+            "distance_to": "v.distance(w)",
+            "cross": "v.cross(w)",
+        },
+        dist="p.distance(center)",
+        notes={"iadd": "pyglet, complex, float: immutable, so `v += w` binds a new object"},
+    )
+)
+
+_lib(
+    Lib(
+        key="pyray",
+        title="pyray",
+        modules=("pyray",),
+        dims=(2, 3, 4),
+        prelude="import pyray\nV = pyray.Vector{n}\n",
+        make="V({xs})",
+        ops={
+            "new": "V({xs})",
+            "add": "pyray.vector{n}_add(v, w)",
+            "scale": "pyray.vector{n}_scale(v, 2.0)",
+            "mul": "pyray.vector{n}_multiply(v, w)",
+            "iadd": None,
+            "neg": "pyray.vector{n}_negate(v)",
+            "eq": "pyray.vector{n}_equals(v, u)",
+            "hash": None,
+            "get_x": "v.x",
+            "set_x": "v.x = 1.0",
+            "swizzle": None,
+            "length": "pyray.vector{n}_length(v)",
+            "get_normalized": "pyray.vector{n}_normalize(v)",
+            "to_normalized": None,
+            "dot": "pyray.vector{n}_dot_product(v, w)",
+            "distance_to": "pyray.vector{n}_distance(v, w)",
+            "cross": "pyray.vector3_cross_product(v, w)",
+            "unpack": None,
+            "copy": None,
+            "repr": None,
+        },
+        components=lambda r: tuple(getattr(r, c) for c in LETTERS[: _cdata_dim(r)]),
+        upd="p = pyray.vector{n}_add(p, pyray.vector{n}_scale(vel[i], dt))",
+        dist="pyray.vector{n}_distance(p, center)",
+        notes={
+            "eq": "pyray: `v == w` is `vectorN_equals`, raymath's equality within an epsilon; "
+            "a cdata's repr does not show the components",
+        },
+    )
+)
+
+_lib(
+    Lib(
+        key="numpy",
+        title="numpy",
+        modules=("numpy",),
+        dims=(2, 3, 4),
+        prelude="import numpy as np\nswz = np.array({swz})\n",
+        make="np.array(({xs},), dtype=np.float32)",
+        ops=OPERATORS
+        | {
+            "new": "np.array(({xs},), dtype=np.float32)",
+            "eq": "np.array_equal(v, u)",
+            "hash": None,
+            "get_x": "v[0]",
+            "set_x": "v[0] = 1.0",
+            "swizzle": "v[swz]",
+            "length": "np.linalg.norm(v)",
+            "get_normalized": "v / np.linalg.norm(v)",
+            "to_normalized": "v /= np.linalg.norm(v)",
+            "dot": "np.dot(v, w)",
+            "distance_to": "np.linalg.norm(v - w)",
+            "cross": "np.cross(v, w)",
+            "copy": "v.copy()",
+        },
+        components=lambda r: tuple(float(x) for x in r),
+        dist="np.linalg.norm(p - center)",
+        notes={"eq": "numpy: `v == w` is `np.array_equal(v, w)`, a swizzle indexes with an index array"},
+    )
+)
+
+_lib(
+    Lib(
+        key="tuple",
+        title="tuple",
+        modules=(),
+        dims=(2, 3, 4),
+        prelude="from math import dist, hypot, sumprod\n",
+        make="({xs},)",
+        ops={
+            "new": "({xs},)",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v[0]",
+            "swizzle": "({swizzle_items},)",
+            "length": "hypot(*v)",
+            "dot": "sumprod(v, w)",
+            "distance_to": "dist(v, w)",
+            "unpack": "{outs} = v",
+            "repr": "repr(v)",
+        },
+        upd="q = vel[i]\np = ({moved},)",
+        dist="dist(p, center)",
+        notes={"length": "tuple: `math.hypot(*v)`, `math.sumprod(v, w)`, `math.dist(v, w)`"},
+    )
+)
+
+_lib(
+    Lib(
+        key="complex",
+        title="complex",
+        modules=(),
+        dims=(2,),
+        prelude="",
+        make="complex({xs})",
+        ops={
+            "new": "complex({xs})",
+            "add": "v + w",
+            "scale": "v * 2.0",
+            "iadd": "v += w",
+            "neg": "-v",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v.real",
+            "length": "abs(v)",
+            "repr": "repr(v)",
+        },
+        components=lambda r: (r.real, r.imag),
+        dist="abs(p - center)",
+    )
+)
+
+_lib(
+    Lib(
+        key="float",
+        title="float",
+        modules=(),
+        dims=(2,),
+        prelude="",
+        make="{first}",
+        ops={
+            "add": "v + w",
+            "scale": "v * 2.0",
+            "mul": "v * w",
+            "iadd": "v += w",
+            "neg": "-v",
+            "eq": "v == u",
+            "hash": "hash(v)",
+            "get_x": "v.real",
+            "repr": "repr(v)",
+        },
+        components=lambda r: (r,),
+        upd=None,
+    )
+)
+
+AUDIO_LIBS = {
+    "tarnel": ("tarnel", "tarnel.pcmfeed.pcmfeed"),
+    "pyray": ("pyray", "pyray"),
+    "rl": ("raylib (rl)", "raylib"),
+}
+
+
+def _cdata_dim(r) -> int:
+    import pyray
+
+    return len(pyray.ffi.typeof(r).fields)
+
+
+# ---------------------------------------------------------------------------------------------
+# Operations
+# ---------------------------------------------------------------------------------------------
+
+OPS = (
+    "new",
+    "add",
+    "scale",
+    "mul",
+    "iadd",
+    "neg",
+    "eq",
+    "hash",
+    "get_x",
+    "set_x",
+    "swizzle",
+    "length",
+    "get_normalized",
+    "to_normalized",
+    "dot",
+    "distance_to",
+    "cross",
+    "unpack",
+    "copy",
+    "repr",
+    "frame",
+    "frame_batched",
+)
+BINARY_OPS = ("add", "scale", "mul", "iadd", "eq")
+
+
+def op_label(op: str, n: int) -> str:
+    xs = ", ".join(LETTERS[:n])
+    return {
+        "new": f"Vector{n}({xs})",
+        "add": "v + w",
+        "scale": "v * 2.0",
+        "mul": "v * w",
+        "iadd": "v += w",
+        "neg": "-v",
+        "eq": "v == w",
+        "hash": "hash(v)",
+        "get_x": "v.x",
+        "set_x": "v.x = 1.0",
+        "swizzle": f"v.{SWIZZLE[n]}",
+        "length": "v.length",
+        "get_normalized": "v.get_normalized()",
+        "to_normalized": "v.to_normalized()",
+        "dot": "v.dot(w)",
+        "distance_to": "v.distance_to(w)",
+        "cross": "v.cross(w)",
+        "unpack": f"{xs} = v",
+        "copy": "v.copy()",
+        "repr": "repr(v)",
+        "frame": f"game frame ({PARTICLES:,} particles)",
+        "frame_batched": f"game frame, one ({PARTICLES:,}, {n}) array",
+        "update": f"update(buffer, {AUDIO_FRAMES} frames)",
+    }[op]
+
+
+# ---------------------------------------------------------------------------------------------
+# Cases
+# ---------------------------------------------------------------------------------------------
+
+
+@dataclass(frozen=True)
+class Case:
+    group: str  # "v2", "v3", "v4" or "audio"
+    op: str
+    lib: str
+    setup: str
+    stmt: str
+    check: Callable[[dict], bool]  # given the namespace after one run of stmt ("_" holds its value)
+    duplicate: int = 10  # copies of stmt in pyperf's loop body, so the loop costs little per copy
+    iterations: int = 1000  # executions of stmt per instruction count
+
+    @property
+    def name(self) -> str:
+        return f"{self.group}/{self.op}/{self.lib}"
+
+
+def _near(got, want, rel=1e-5) -> bool:
+    got = tuple(got)
+    return len(got) == len(want) and all(
+        math.isclose(g, e, rel_tol=rel, abs_tol=1e-6) for g, e in zip(got, want)
+    )
+
+
+def _fmt(lib: Lib, template: str, n: int, **extra) -> str:
+    return template.format(
+        n=n,
+        xs=", ".join("abcd"[:n]),
+        sw=SWIZZLE[n],
+        outs=", ".join(f"o{k}" for k in range(n)),
+        swz=[LETTERS.index(ch) for ch in SWIZZLE[n]],
+        swizzle_items=", ".join(f"v[{LETTERS.index(ch)}]" for ch in SWIZZLE[n]),
+        moved=", ".join(f"p[{k}] + q[{k}] * dt" for k in range(n)),
+        first="a",
+        **extra,
+    )
+
+
+def _setup(lib: Lib, n: int) -> str:
+    vs = V_COMPONENTS[:n] if lib.key != "float" else V_COMPONENTS[:1]
+    ws = W_COMPONENTS[:n] if lib.key != "float" else W_COMPONENTS[:1]
+    names = "abcd"[: len(vs)]
+    lines = [_fmt(lib, lib.prelude, n).rstrip("\n")] if lib.prelude else []
+    lines.append(f"{', '.join(names)}, = {', '.join(map(repr, vs))},")
+    # `u` equals `v` but is made of other float objects, so no comparison can stop at identity.
+    lines.append(f"v = {_fmt(lib, lib.make, n)}")
+    lines.append(f"w = {lib.make.format(xs=', '.join(map(repr, ws)), first=repr(ws[0]))}")
+    lines.append(f"u = {lib.make.format(xs=', '.join(f'{x} + 0.0' for x in names), first='a + 0.0')}")
+    return "\n".join(lines)
+
+
+def _expected(op: str, v: tuple, w: tuple):
+    """What a vector operation must give, as components (None: checked otherwise)."""
+    if op == "new" or op == "copy":
+        return v
+    if op in ("add", "scale", "mul", "neg"):
+        f = {
+            "add": lambda x, y: x + y,
+            "scale": lambda x, y: 2 * x,
+            "mul": lambda x, y: x * y,
+            "neg": lambda x, y: -x,
+        }[op]
+        return tuple(f(x, y) for x, y in zip(v, w))
+    if op == "swizzle":
+        return tuple(v[LETTERS.index(ch)] for ch in SWIZZLE[len(v)])
+    if op == "get_normalized":
+        return tuple(x / math.hypot(*v) for x in v)
+    if op == "cross":
+        return (v[1] * w[2] - v[2] * w[1], v[2] * w[0] - v[0] * w[2], v[0] * w[1] - v[1] * w[0])
+    return None
+
+
+def _check(op: str, n: int, lib: Lib) -> Callable[[dict], bool]:
+    comps = lib.components
+    v, w = V_COMPONENTS[:n], W_COMPONENTS[:n]
+    if lib.key == "float":
+        v, w = v[:1], w[:1]
+    want = _expected(op, v, w)
+    if want is not None:
+        if op == "copy":
+            return lambda ns: _near(comps(ns["_"]), want) and ns["_"] is not ns["v"]
+        return lambda ns: _near(comps(ns["_"]), want)
+    scalar = {
+        "length": math.sqrt(sum(x * x for x in v)),
+        "dot": sum(x * y for x, y in zip(v, w)),
+        "distance_to": math.sqrt(sum((x - y) ** 2 for x, y in zip(v, w))),
+        "get_x": v[0],
+    }
+    if op in scalar:
+        return lambda ns: math.isclose(float(ns["_"]), scalar[op], rel_tol=1e-5)
+    if op == "iadd":
+        return lambda ns: _near(comps(ns["v"]), tuple(x + y for x, y in zip(v, w)))
+    if op == "set_x":
+        return lambda ns: _near(comps(ns["v"]), (1.0,) + v[1:])
+    if op == "to_normalized":
+        length = math.sqrt(sum(x * x for x in v))
+        return lambda ns: _near(comps(ns["v"]), tuple(x / length for x in v))
+    if op == "eq":
+        return lambda ns: bool(ns["_"]) is True
+    if op == "hash":
+        if lib.key in ("tarnel", "tuple", "pyglet"):
+            return lambda ns: ns["_"] == hash(v)
+        return lambda ns: isinstance(ns["_"], int)
+    if op == "unpack":
+        return lambda ns: _near(tuple(ns[f"o{k}"] for k in range(n)), v)
+    if op == "repr":
+        if lib.key == "tarnel":
+            return lambda ns: ns["_"] == f"Vector{n}({', '.join(map(repr, v))})"
+        return lambda ns: isinstance(ns["_"], str) and "1.5" in ns["_"]
+    raise AssertionError(f"no check for {op}")
+
+
+@functools.cache
+def particles(n: int, count: int = PARTICLES):
+    """Positions and velocities of the game frame's particles, as tuples of floats (the lists are
+    shared: setups copy them into vectors and never change them)."""
+    pos = [tuple(((i * (7919 + 104 * k)) % 1000) / 10 + 0.05 for k in range(n)) for i in range(count)]
+    vel = [tuple((((i * (15485863 + 31 * k)) % 201) - 100) / 8 for k in range(n)) for i in range(count)]
+    return pos, vel
+
+
+@functools.cache
+def frame_reference(n: int) -> tuple[int, tuple[float, ...]]:
+    """Hits and the first particle's position after one frame, in double precision."""
+    pos, vel = particles(n)
+    hits = 0
+    for p, q in zip(pos, vel):
+        p = tuple(x + y * DT for x, y in zip(p, q))
+        if math.dist(p, (CENTER,) * n) < RADIUS:
+            hits += 1
+    return hits, tuple(x + y * DT for x, y in zip(pos[0], vel[0]))
+
+
+FRAME_STMT = """\
+hits = 0
+for i in idx:
+    p = pos[i]
+    {upd}
+    pos[i] = p
+    if {dist} < radius:
+        hits += 1"""
+
+
+def _frame_case(group: str, lib: Lib, n: int) -> Case:
+    make_from = lib.make.format(xs="*_p", first="_p[0]")
+    setup = "\n".join(
+        filter(
+            None,
+            [
+                _fmt(lib, lib.prelude, n).rstrip("\n"),
+                f"_pos, _vel = particles({n})",
+                f"pos = [{make_from} for _p in _pos]",
+                f"vel = [{make_from} for _p in _vel]",
+                f"center = {lib.make.format(xs=', '.join([repr(CENTER)] * n), first=repr(CENTER))}",
+                f"dt = {DT!r}",
+                f"radius = {RADIUS!r}",
+                f"idx = range({PARTICLES})",
+            ],
+        )
+    )
+    upd = _fmt(lib, lib.upd, n).replace("\n", "\n    ")
+    stmt = FRAME_STMT.format(upd=upd, dist=_fmt(lib, lib.dist, n))
+    return Case(
+        group,
+        "frame",
+        lib.key,
+        setup,
+        stmt,
+        lambda ns: _frame_ok(n, ns["hits"], lib.components(ns["pos"][0])),
+        duplicate=1,
+        iterations=1,
+    )
+
+
+def _frame_ok(n: int, hits: int, first: tuple) -> bool:
+    want_hits, want_first = frame_reference(n)
+    # A float32 position may land on the other side of the radius than the double one.
+    return abs(hits - want_hits) <= 2 and _near(first, want_first)
+
+
+def _frame_batched_case(n: int) -> Case:
+    setup = "\n".join(
+        [
+            "import numpy as np",
+            f"_pos, _vel = particles({n})",
+            "pos = np.array(_pos, dtype=np.float32)",
+            "vel = np.array(_vel, dtype=np.float32)",
+            f"center = np.full({n}, {CENTER!r}, dtype=np.float32)",
+            f"dt = {DT!r}",
+            f"radius = {RADIUS!r}",
+        ]
+    )
+    stmt = "pos += vel * dt\nhits = int(np.count_nonzero(np.linalg.norm(pos - center, axis=1) < radius))"
+    return Case(
+        f"v{n}",
+        "frame_batched",
+        "numpy",
+        setup,
+        stmt,
+        lambda ns: _frame_ok(n, ns["hits"], tuple(ns["pos"][0].tolist())),
+        duplicate=1,
+        iterations=1,
+    )
+
+
+# ---------------------------------------------------------------------------------------------
+# Audio: AudioStream.update against raylib's CFFI UpdateAudioStream, on the same buffer
+# ---------------------------------------------------------------------------------------------
+
+
+def loaded_raylib() -> str:
+    """The path of the libraylib mapped into this process (by the tarnel module that links it)."""
+    with open("/proc/self/maps") as maps:
+        for line in maps:
+            path = line.split()[-1]
+            if "libraylib.so" in os.path.basename(path):
+                return path
+    raise RuntimeError("libraylib is not loaded")
+
+
+def open_tarnel_stream():
+    """A playing tarnel AudioStream, the device opened through the libraylib the module links."""
+    from tarnel.pcmfeed.pcmfeed import AudioStream
+
+    rl = ctypes.CDLL(loaded_raylib())
+    rl.IsAudioDeviceReady.restype = ctypes.c_bool
+    rl.SetTraceLogLevel.argtypes = [ctypes.c_int]
+    rl.SetTraceLogLevel(LOG_ERROR)
+    if not rl.IsAudioDeviceReady():
+        rl.InitAudioDevice()
+    if not rl.IsAudioDeviceReady():
+        raise RuntimeError("raylib could not open an audio device")
+    stream = AudioStream(AUDIO_SAMPLE_RATE, AUDIO_SAMPLE_SIZE, AUDIO_CHANNELS)
+    stream.play()
+    return stream
+
+
+def open_raylib_stream():
+    """A playing stream of raylib's CFFI bindings (their own, statically linked raylib)."""
+    from raylib import rl
+
+    rl.SetTraceLogLevel(LOG_ERROR)
+    if not rl.IsAudioDeviceReady():
+        rl.InitAudioDevice()
+    if not rl.IsAudioDeviceReady():
+        raise RuntimeError("raylib could not open an audio device")
+    stream = rl.LoadAudioStream(AUDIO_SAMPLE_RATE, AUDIO_SAMPLE_SIZE, AUDIO_CHANNELS)
+    rl.PlayAudioStream(stream)
+    return stream
+
+
+def _audio_cases() -> list[Case]:
+    buf = f"buf = bytes({AUDIO_FRAMES * AUDIO_CHANNELS * AUDIO_SAMPLE_SIZE // 8})\nframes = {AUDIO_FRAMES}"
+    none = lambda ns: ns["_"] is None
+    return [
+        Case("audio", "update", "tarnel", "s = open_tarnel_stream()\n" + buf, "s.update(buf, frames)", none),
+        # pyray's wrapper takes only cdata it made or cast, so the buffer goes through a cast.
+        Case(
+            "audio",
+            "update",
+            "pyray",
+            "import pyray\nfrom raylib import ffi\ns = open_raylib_stream()\n" + buf,
+            "pyray.update_audio_stream(s, ffi.cast('void *', ffi.from_buffer(buf)), frames)",
+            none,
+        ),
+        Case(
+            "audio",
+            "update",
+            "rl",
+            "from raylib import rl, ffi\ns = open_raylib_stream()\n" + buf,
+            "rl.UpdateAudioStream(s, ffi.from_buffer(buf), frames)",
+            none,
+        ),
+    ]
+
+
+def all_cases() -> list[Case]:
+    """Every case, operation by operation, so that all libraries are measured close in time."""
+    cases = []
+    for op in OPS:
+        for n in (2, 3, 4):
+            for lib in LIBS.values():
+                if n not in lib.dims:
+                    continue
+                if op == "frame":
+                    if lib.upd and lib.dist:
+                        cases.append(_frame_case(f"v{n}", lib, n))
+                    continue
+                if op == "frame_batched":
+                    if lib.key == "numpy":
+                        cases.append(_frame_batched_case(n))
+                    continue
+                template = lib.ops.get(op)
+                if template is None or (op == "cross" and n != 3):
+                    continue
+                cases.append(
+                    Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
+                )
+    return cases + _audio_cases()
+
+
+def namespace() -> dict:
+    """The globals every case's setup and statement run with."""
+    return {
+        "particles": particles,
+        "open_tarnel_stream": open_tarnel_stream,
+        "open_raylib_stream": open_raylib_stream,
+    }
+
+
+def library_key(case: Case) -> str:
+    """The installable library a case needs ("audio-" cases need a device of their own)."""
+    return f"audio-{case.lib}" if case.group == "audio" else case.lib
+
+
+def availability() -> dict[str, str | None]:
+    """For every library key: None when it can be measured here, else why not."""
+    result: dict[str, str | None] = {}
+    for lib in LIBS.values():
+        result[lib.key] = (
+            None if not lib.modules or any(_importable(m) for m in lib.modules) else "not installed"
+        )
+    for key, (_, module) in AUDIO_LIBS.items():
+        ok = _importable(module)
+        result[f"audio-{key}"] = (
+            None if ok else ("tarnel.pcmfeed not built" if key == "tarnel" else "not installed")
+        )
+    return result
+
+
+def _importable(module: str) -> bool:
+    try:
+        importlib.import_module(module)
+    except ImportError:
+        return False
+    return True
+
+
+def select(libs: list[str] | None = None, only: str = "", skip=()) -> list[Case]:
+    """The cases of the given library keys (all by default) whose name matches `only`, less those
+    named in `skip`."""
+    pattern = re.compile(only) if only else None
+    return [
+        c
+        for c in all_cases()
+        if (libs is None or library_key(c) in libs)
+        and (pattern is None or pattern.search(c.name))
+        and c.name not in skip
+    ]
+
+
+def run_once(case: Case) -> dict:
+    """Runs a case's setup and its statement once, inside a function as pyperf and callgrind.py
+    do; returns the function's local names ("_" holds the value of an expression statement)."""
+    try:
+        compile(case.stmt, case.name, "eval")
+    except SyntaxError:
+        body = case.stmt
+    else:
+        body = f"_ = {case.stmt}"
+    src = "def _case():\n    {}\n    {}\n    return locals()\n".format(
+        case.setup.replace("\n", "\n    "), body.replace("\n", "\n    ")
+    )
+    ns = namespace()
+    exec(compile(src, f"<{case.name}>", "exec"), ns)
+    return ns["_case"]()
