@@ -71,7 +71,9 @@ template <class Tr> struct Vector {
         if (free_count > 0) [[likely]] {
             o = free_list[--free_count];
             std::memset(static_cast<void *>(o), 0, sizeof(object));
-            PyObject_Init(reinterpret_cast<PyObject *>(o), &type);
+            // What PyObject_Init does for a static type, without the call.
+            Py_SET_TYPE(reinterpret_cast<PyObject *>(o), &type);
+            _Py_NewReference(reinterpret_cast<PyObject *>(o));
         } else {
             o = reinterpret_cast<object *>(type.tp_alloc(&type, 0));
             if (!o) [[unlikely]] {
