@@ -225,3 +225,28 @@ def test_cross_product(data):
     v, a, w, b = draw(data, kind, 2)
     expected = [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
     assert matches(v.cross(w), expected, kind)
+
+
+any_bits = st.integers(0, 2**64 - 1)
+
+
+@by_kind
+@examples
+@given(patterns=st.lists(any_bits, min_size=4, max_size=4))
+def test_repr_prints_each_component_as_python_prints_its_float(kind, patterns):
+    # Every bit pattern of the component type: NaNs with payloads, infinities, subnormals, -0.0.
+    word = np.uint32 if kind.single else np.uint64
+    values = [float(word(p % 2 ** (32 if kind.single else 64)).view(kind.dtype)) for p in patterns[: kind.n]]
+    assert repr(kind.cls(*values)) == f"{kind.name}({', '.join(repr(v) for v in values)})"
+
+
+@pytest.mark.parametrize(
+    "value",
+    [1e16, 1e15, 9999999999999998.0, 1e-4, 1e-5, 0.00012, 5e-324, 1.7976931348623157e308, 0.1, 0.1 + 0.2,
+     123456789012345680.0, 2.0**53, 1e22, 1e23, -1.5e-7, 123e-300, 100.0, -0.0, math.inf, -math.inf, math.nan,
+     -math.nan],
+)
+def test_repr_at_the_edges_of_fixed_and_scientific_notation(value):
+    from tarnel.vector4 import Vector4
+
+    assert repr(Vector4(value, 0, 0, 0)) == f"Vector4({value!r}, 0.0, 0.0, 0.0)"

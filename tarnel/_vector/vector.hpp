@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,64 @@
 namespace tarnel::vector {
 
 template <class T, std::size_t> using repeat = T;
+
+/// The longest text `write_float_repr` writes: "-", 17 digits, ".", "e-308".
+inline constexpr std::size_t float_repr_max = 24;
+
+/// Writes `v` as Python's repr of a float does and returns the end: the fewest significant digits
+/// that read back as `v` (to_chars's shortest round trip, the closest to `v` of those, as Python's
+/// own repr picks), in fixed notation for decimal exponents -4 to 15 with ".0" after an integral
+/// value, else in scientific notation with at least two exponent digits; "inf", "-inf" and "nan"
+/// (whatever the sign of the NaN).
+inline char *write_float_repr(char *out, double v) noexcept {
+    if (std::isnan(v)) {
+        std::memcpy(out, "nan", 3);
+        return out + 3;
+    }
+    if (std::signbit(v)) {
+        *out++ = '-';
+        v = -v;
+    }
+    if (std::isinf(v)) {
+        std::memcpy(out, "inf", 3);
+        return out + 3;
+    }
+    // "d[.ddd]e±XX[X]"
+    char sci[32];
+    char *end = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific).ptr;
+    char *e = static_cast<char *>(std::memchr(sci, 'e', static_cast<std::size_t>(end - sci)));
+    int exp10 = 0;
+    for (const char *c = e + 2; c < end; ++c) exp10 = exp10 * 10 + (*c - '0');
+    if (e[1] == '-') exp10 = -exp10;
+    if (exp10 < -4 || exp10 >= 16) {
+        std::memcpy(out, sci, static_cast<std::size_t>(end - sci));
+        return out + (end - sci);
+    }
+    // The significant digits without the point: sci[0], then what follows the point.
+    char digits[20];
+    int n = 1;
+    digits[0] = sci[0];
+    for (const char *c = sci + 2; c < e; ++c) digits[n++] = *c;
+    if (exp10 < 0) {
+        std::memcpy(out, "0.0000", static_cast<std::size_t>(1 - exp10));
+        out += 1 - exp10;
+        std::memcpy(out, digits, static_cast<std::size_t>(n));
+        return out + n;
+    }
+    int point = exp10 + 1;
+    if (n > point) {
+        std::memcpy(out, digits, static_cast<std::size_t>(point));
+        out += point;
+        *out++ = '.';
+        std::memcpy(out, digits + point, static_cast<std::size_t>(n - point));
+        return out + (n - point);
+    }
+    std::memcpy(out, digits, static_cast<std::size_t>(n));
+    out += n;
+    for (int i = n; i < point; ++i) *out++ = '0';
+    std::memcpy(out, ".0", 2);
+    return out + 2;
+}
 
 /// The names of a vector class: its module's short name, its class name and its component letters;
 /// the full module name and the component count follow from them.
@@ -684,25 +743,23 @@ template <class Tr> struct Vector {
     }
 
     static PyObject *repr(PyObject *self) noexcept {
-        char buf[N * 32 + 16];
-        std::size_t pos = name.size;
-        std::memcpy(buf, name.c_str(), pos);
-        buf[pos++] = '(';
+        char buf[name.size + 2 + N * (float_repr_max + 2)];
+        std::memcpy(buf, name.c_str(), name.size);
+        char *p = buf + name.size;
+        *p++ = '(';
         for (int i = 0; i < N; ++i) {
-            char *s = PyOS_double_to_string(static_cast<double>(reinterpret_cast<object *>(self)->c[i]), 'r', 0,
-                                            Py_DTSF_ADD_DOT_0, nullptr);
-            if (!s) return nullptr;
-            std::size_t len = std::strlen(s);
-            std::memcpy(buf + pos, s, len);
-            PyMem_Free(s);
-            pos += len;
-            if (i < N - 1) {
-                buf[pos++] = ',';
-                buf[pos++] = ' ';
+            if (i > 0) {
+                std::memcpy(p, ", ", 2);
+                p += 2;
             }
+            p = write_float_repr(p, static_cast<double>(reinterpret_cast<object *>(self)->c[i]));
         }
-        buf[pos++] = ')';
-        return PyUnicode_FromStringAndSize(buf, static_cast<Py_ssize_t>(pos));
+        *p++ = ')';
+        auto len = static_cast<Py_ssize_t>(p - buf);
+        PyObject *r = PyUnicode_New(len, 127);
+        if (r) [[likely]]
+            std::memcpy(PyUnicode_1BYTE_DATA(r), buf, static_cast<std::size_t>(len));
+        return r;
     }
 
     // -----------------------------------------------------------------------------------------
