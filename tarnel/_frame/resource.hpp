@@ -15,11 +15,45 @@ template <class T> struct Optional<T> {
     static T get(const Optional *o, T fallback) noexcept { return o && o->count > 0 ? o->value : fallback; }
 };
 
+namespace detail {
+
+/// The objects that a release at deallocation brought back to life (by address), so that the
+/// release runs once per object, as a finaliser does.
+inline PyObject *resurrected = nullptr;
+
+/// Whether an earlier deallocation of `self` brought it back; forgets it.
+[[gnu::cold, gnu::noinline]] inline bool forget_resurrected(PyObject *self) noexcept {
+    PyObject *saved = PyErr_GetRaisedException();
+    owned key(PyLong_FromVoidPtr(self));
+    bool found = key && PySet_Discard(resurrected, key.get()) == 1;
+    PyErr_SetRaisedException(saved);
+    return found;
+}
+
+/// Lets `self` live on after its release left a reference to it behind.
+[[gnu::cold, gnu::noinline]] inline void resurrect(PyObject *self) noexcept {
+    if (PyType_IS_GC(Py_TYPE(self))) PyObject_GC_Track(self);
+    // A Python subclass's deallocator drops the instance's reference to its class once the base
+    // deallocator returns; the living instance still needs it.
+    if (PyType_HasFeature(Py_TYPE(self), Py_TPFLAGS_HEAPTYPE)) Py_INCREF(Py_TYPE(self));
+    if (!resurrected) resurrected = PySet_New(nullptr);
+    owned key(PyLong_FromVoidPtr(self));
+    if (!resurrected || !key || PySet_Add(resurrected, key.get()) < 0) PyErr_Clear();
+}
+
+} // namespace detail
+
 /// Runs `release(self)` while `self` is being deallocated: the exception being handled is kept
 /// aside, the object is alive again for the duration (Python code such as a subclass's `valid`
 /// may run), and an exception the release raises goes to the unraisable-exception hook under
-/// `<Qual>.__dealloc__`.
-template <fixed_string Qual, class F> void release_in_dealloc(PyObject *self, F release) noexcept {
+/// `<Qual>.__dealloc__`. Returns false when the release left a reference to the object behind
+/// (Python code kept `self`, or the hook kept an exception that holds it): freeing it would leave
+/// that reference dangling, so the object lives on and the caller returns without freeing it.
+/// When such an object comes back to deallocation, its release is not run again.
+template <fixed_string Qual, class F> [[nodiscard]] bool release_in_dealloc(PyObject *self, F release) noexcept {
+    if (detail::resurrected && PySet_GET_SIZE(detail::resurrected) != 0 && detail::forget_resurrected(self))
+        [[unlikely]]
+        return true;
     PyObject *saved = PyErr_GetRaisedException();
     Py_SET_REFCNT(self, Py_REFCNT(self) + 1);
     release(self);
@@ -28,7 +62,11 @@ template <fixed_string Qual, class F> void release_in_dealloc(PyObject *self, F 
         PyErr_WriteUnraisable(where.get());
     }
     Py_SET_REFCNT(self, Py_REFCNT(self) - 1);
+    bool alive = Py_REFCNT(self) > 0;
+    if (alive) [[unlikely]]
+        detail::resurrect(self);
     PyErr_SetRaisedException(saved);
+    return !alive;
 }
 
 } // namespace tarnel

@@ -203,45 +203,10 @@ struct RenderTextureClass {
         }
     }
 
-    /// Objects that the release at deallocation resurrected. Like a finaliser, that release is
-    /// tried once per object: an exception that holds the object and is kept by the unraisable
-    /// hook would otherwise bring it back at every deallocation, and a hook that drops each report
-    /// as the next one comes would never finish.
-    static inline PyObject *resurrected_objects = nullptr;
-
-    /// The release ran Python code (a subclass's `valid`) that kept a reference to the object, or
-    /// raised an exception that holds it (an AttributeError names its object): freeing it now
-    /// would leave that reference dangling, so the object lives on as it is, tracked again, and
-    /// is deallocated anew, without a second release, when that reference goes.
-    [[gnu::cold, gnu::noinline]] static void resurrected(PyObject *self) noexcept {
-        PyObject_GC_Track(self);
-        // A Python subclass's deallocator drops the instance's reference to its class once this
-        // returns; the living instance still needs it.
-        if (PyType_HasFeature(Py_TYPE(self), Py_TPFLAGS_HEAPTYPE)) Py_INCREF(Py_TYPE(self));
-        PyObject *saved = PyErr_GetRaisedException();
-        if (!resurrected_objects) resurrected_objects = PySet_New(nullptr);
-        owned key(PyLong_FromVoidPtr(self));
-        if (resurrected_objects && key) PySet_Add(resurrected_objects, key.get());
-        PyErr_SetRaisedException(saved);
-    }
-
-    /// Whether an earlier deallocation of `self` resurrected it; forgets it.
-    [[gnu::cold, gnu::noinline]] static bool forget_resurrected(PyObject *self) noexcept {
-        PyObject *saved = PyErr_GetRaisedException();
-        owned key(PyLong_FromVoidPtr(self));
-        bool found = key && PySet_Discard(resurrected_objects, key.get()) == 1;
-        PyErr_SetRaisedException(saved);
-        return found;
-    }
-
     static void dealloc(PyObject *self) noexcept {
         PyObject_GC_UnTrack(self);
-        if (!resurrected_objects || PySet_GET_SIZE(resurrected_objects) == 0 || !forget_resurrected(self))
-            [[likely]] {
-            release_in_dealloc<qualname>(self, [](PyObject *o) { c_unload(as(o)); });
-            if (Py_REFCNT(self) > 0) [[unlikely]]
-                return resurrected(self);
-        }
+        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { c_unload(as(o)); })) [[unlikely]]
+            return;
         Py_CLEAR(as(self)->texture);
         Py_CLEAR(as(self)->depth);
         Py_TYPE(self)->tp_free(self);

@@ -97,8 +97,9 @@ int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
 }
 
 void dealloc(PyObject *self) noexcept {
-    if (as_stream(self)->is_owner)
-        release_in_dealloc<Stream::qualname>(self, [](PyObject *o) { c_unload(as_stream(o)); });
+    if (as_stream(self)->is_owner &&
+        !release_in_dealloc<Stream::qualname>(self, [](PyObject *o) { c_unload(as_stream(o)); })) [[unlikely]]
+        return;
     Py_TYPE(self)->tp_free(self);
 }
 

@@ -200,9 +200,10 @@ int clear(PyObject *self) noexcept {
 void dealloc(PyObject *self) noexcept {
     PyObject_GC_UnTrack(self);
     Py_TRASHCAN_BEGIN(self, dealloc)
-    release_in_dealloc<SoundClass::qualname>(self, [](PyObject *o) { c_unload(as_sound(o)); });
-    Py_CLEAR(as_sound(self)->stream);
-    Py_TYPE(self)->tp_free(self);
+    if (release_in_dealloc<SoundClass::qualname>(self, [](PyObject *o) { c_unload(as_sound(o)); })) [[likely]] {
+        Py_CLEAR(as_sound(self)->stream);
+        Py_TYPE(self)->tp_free(self);
+    }
     Py_TRASHCAN_END
 }
 
