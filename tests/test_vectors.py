@@ -661,6 +661,50 @@ def test_the_error_that_ends_iteration_is_never_changed_while_someone_holds_it(k
     assert again.value.__context__ is None
 
 
+# Ways a handler may change the IndexError it caught from the item slot before dropping it.
+ESCAPED_ERROR_CHANGES = {
+    "note": "e.add_note('seen')",
+    "args": "e.args = ('changed', 1)",
+    "attribute": "e.extra = 1",
+    "cause": "e.__cause__ = KeyError('cause')",
+    "context": "e.__context__ = KeyError('context')",
+    "suppress_context": "e.__suppress_context__ = True",
+}
+
+
+@pytest.mark.parametrize("change", ESCAPED_ERROR_CHANGES.values(), ids=ESCAPED_ERROR_CHANGES)
+def test_the_error_that_ends_iteration_comes_back_as_fresh_after_a_handler_changed_it(change):
+    # bisect calls the item slot directly, so the kept instance reaches Python code, which may
+    # change it and drop it; the next end of iteration must not show any of that.
+    run_python(
+        f"""
+        import bisect
+        from tarnel.vector2 import Vector2
+        from tarnel.vector3 import Vector3
+        from tarnel.vector4 import Vector4
+
+        def state(e):
+            return (type(e), e.args, getattr(e, "__notes__", None), dict(vars(e)), e.__cause__,
+                    e.__context__, e.__suppress_context__)
+
+        fresh = state(IndexError("Vector index out of range"))
+        for v in (Vector2(1, 2), Vector3(1, 2, 3), Vector4(1, 2, 3, 4)):
+            for round in range(2):
+                try:
+                    bisect.bisect_left(v, 10.0, 0, 50)
+                except IndexError as e:
+                    assert state(e) == fresh, (round, state(e))
+                    {change}
+            a, *rest = v
+            assert state(IndexError("Vector index out of range")) == fresh
+            try:
+                bisect.bisect_left(v, 10.0, 0, 50)
+            except IndexError as e:
+                assert state(e) == fresh, state(e)
+        """
+    )
+
+
 def test_repr(kind):
     values = first(kind, -0.0, INF, 0.1, NAN)
     v = kind.cls(*values)

@@ -624,19 +624,34 @@ template <class Tr> struct Vector {
 
     /// The IndexError that ends every iteration and unpacking of a vector. Making an exception
     /// object costs far more than the items read before it, so one instance is kept and raised
-    /// again whenever nothing else holds it (its traceback, cause and context cleared first);
-    /// while someone still holds the last one, a fresh one is made and kept instead.
+    /// again whenever nothing else holds it; while someone still holds the last one, a fresh one
+    /// is made and kept instead.
     static inline PyObject *end_of_items = nullptr;
+    static inline PyObject *end_of_items_args = nullptr; ///< its own args tuple, as first made
+
+    /// Makes the kept instance as a fresh one is. It also leaves through the item slot to code
+    /// that calls it directly (`bisect.bisect_left(v, x, 0, 50)`), where a handler may have given
+    /// it notes, attributes or other args before dropping it.
+    static void reset_end_of_items() noexcept {
+        auto *e = reinterpret_cast<PyBaseExceptionObject *>(end_of_items);
+        Py_CLEAR(e->dict); // attributes, __notes__ among them
+        Py_CLEAR(e->notes);
+        if (e->args != end_of_items_args) PyException_SetArgs(end_of_items, end_of_items_args);
+        PyException_SetTraceback(end_of_items, Py_None);
+        PyException_SetCause(end_of_items, nullptr); // which sets __suppress_context__
+        PyException_SetContext(end_of_items, nullptr);
+        e->suppress_context = 0;
+    }
 
     [[gnu::noinline]] static void raise_end_of_items() noexcept {
         if (!end_of_items || Py_REFCNT(end_of_items) != 1) {
             index_error();
             Py_XSETREF(end_of_items, PyErr_GetRaisedException());
             if (!end_of_items) return;
+            Py_XSETREF(end_of_items_args,
+                       Py_NewRef(reinterpret_cast<PyBaseExceptionObject *>(end_of_items)->args));
         }
-        PyException_SetTraceback(end_of_items, Py_None);
-        PyException_SetCause(end_of_items, nullptr);
-        PyException_SetContext(end_of_items, nullptr);
+        reset_end_of_items();
         PyErr_SetRaisedException(Py_NewRef(end_of_items));
     }
 
