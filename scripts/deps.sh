@@ -3,7 +3,8 @@
 #
 # A system raylib >= 6.0 (found by pkg-config) is used as it is. Otherwise raylib 6.0 and
 # glfw 3.4 are built from Debian's source packages into .deps/prefix, once: a stamp file makes
-# later runs return at once. raylib's unpacked source stays in .deps/src/ as the reference for
+# later runs return at once. The fixes in scripts/patches/ are applied to raylib's source before
+# it is built. raylib's unpacked (and patched) source stays in .deps/src/ as the reference for
 # raylib's behaviour.
 #
 # Also makes sure the packages needed to run the tests headless are installed.
@@ -24,7 +25,7 @@ die() { printf 'deps: ERROR: %s\n' "$*" >&2; exit 1; }
 # apt packages
 # ---------------------------------------------------------------------------------------------
 RUN_PKGS=(xvfb xauth libgl1-mesa-dri libasound2 valgrind)
-BUILD_PKGS=(cmake ninja-build pkg-config dpkg-dev build-essential libx11-dev libxrandr-dev
+BUILD_PKGS=(cmake ninja-build pkg-config dpkg-dev build-essential patch libx11-dev libxrandr-dev
             libxinerama-dev libxcursor-dev libxi-dev libxext-dev libgl-dev)
 
 missing_pkgs() {
@@ -59,7 +60,13 @@ ensure_pkgs "${RUN_PKGS[@]}"
 # ---------------------------------------------------------------------------------------------
 # Already done?
 # ---------------------------------------------------------------------------------------------
-if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]]; then
+# The patches applied to raylib's source (scripts/patches/raylib-*.patch, each explaining itself)
+# are part of what is built: the stamp names them by checksum, so changing them rebuilds raylib.
+PATCHES=("$ROOT"/scripts/patches/raylib-*.patch)
+[[ -e ${PATCHES[0]} ]] || PATCHES=()
+PATCHES_ID="patches $( ((${#PATCHES[@]})) && cat "${PATCHES[@]}" | sha256sum | cut -c1-16 || echo none)"
+
+if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]] && grep -qxF "$PATCHES_ID" "$STAMP"; then
     exit 0
 fi
 if PKG_CONFIG_PATH='' pkg-config --atleast-version=6.0 raylib 2>/dev/null; then
@@ -150,6 +157,10 @@ unpack() {   # unpack DSC-FILE -> prints the directory it unpacked to
     printf '%s\n' "$dir"
 }
 RAYLIB_SRC=$(unpack "$(ls "$TMP"/dl/raylib_*.dsc)")
+for p in "${PATCHES[@]}"; do
+    say "patching raylib: ${p#"$ROOT"/}"
+    patch -p1 --forward --quiet -d "$RAYLIB_SRC" <"$p" || die "$p does not apply to $RAYLIB_SRC"
+done
 GLFW_SRC=$(unpack "$(ls "$TMP"/dl/glfw3_*.dsc)")
 rm -f "$DEPS"/src/*.tar.* "$DEPS"/src/*.dsc
 
@@ -205,6 +216,6 @@ glfw_dep=$(ldd "$LIB" | awk '/libglfw/ { print $3 }')
 [[ $(ldd "$LIB") != *'not found'* ]] || die "libraylib has unresolved libraries: $(ldd "$LIB" | grep 'not found')"
 
 rm -rf "$DEPS/build"   # the build trees are not needed once installed
-printf 'raylib %s\nglfw3 %s\nsource %s\n' "$RAYLIB_V" "$GLFW_V" "${RAYLIB_SRC#"$ROOT"/}" >"$STAMP"
+printf 'raylib %s\nglfw3 %s\nsource %s\n%s\n' "$RAYLIB_V" "$GLFW_V" "${RAYLIB_SRC#"$ROOT"/}" "$PATCHES_ID" >"$STAMP"
 say "raylib $version installed in ${PREFIX#"$ROOT"/} (glfw from ${glfw_dep#"$ROOT"/})"
 say "raylib's source, the reference for its behaviour: ${RAYLIB_SRC#"$ROOT"/}/src"
