@@ -149,13 +149,21 @@ class Mallinfo2(ctypes.Structure):
     ]
 
 
-_mallinfo2 = ctypes.CDLL(None).mallinfo2
+_process = ctypes.CDLL(None)
+_mallinfo2 = _process.mallinfo2
 _mallinfo2.restype = Mallinfo2
+# AddressSanitizer's allocator replaces glibc's (and answers mallinfo2 with zeros); it counts the
+# bytes it has handed out itself.
+_sanitizer_in_use = getattr(_process, "__sanitizer_get_current_allocated_bytes", None)
+if _sanitizer_in_use is not None:
+    _sanitizer_in_use.restype = ctypes.c_size_t
 
 
 def heap_in_use():
-    """Bytes the C heap has handed out (ordinary and mapped chunks); None where malloc is not glibc's
-    (under valgrind, for instance)."""
+    """Bytes the C heap has handed out (ordinary and mapped chunks); None where that cannot be
+    told (under valgrind, whose allocator glibc's mallinfo2 does not see)."""
+    if _sanitizer_in_use is not None:
+        return _sanitizer_in_use()
     info = _mallinfo2()
     in_use = info.uordblks + info.hblkhd
     return in_use or None

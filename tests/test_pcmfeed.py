@@ -21,6 +21,7 @@ from audio_records import (
     fields,
     AUDIO_STREAM_SLOTS,
     OPEN_DEVICE,
+    STREAM_UNLOADED,
     AudioStreamRecord,
     AudioStreamInstance,
     OptionalInt,
@@ -252,6 +253,57 @@ else:
     raise SystemExit("not refused")
 """
     )
+
+
+def test_update_sizes_frames_by_the_format_the_stream_has_once_the_data_is_held():
+    # The exporter's __buffer__ turns the 8-bit mono stream into a 32-bit stereo one: 1000
+    # frames are then 8000 bytes, not the 1000 the data holds.
+    proc = run_python(
+        PAGE_END
+        + """
+from tarnel.pcmfeed import AudioStream
+s = AudioStream(44100, 8, 1)
+class Reinitialising:
+    def __buffer__(self, flags):
+        s.__init__(44100, 32, 2)
+        return page_end(1000)
+try:
+    s.update(Reinitialising(), 1000)
+except ValueError as e:
+    print(e)
+s.update(Reinitialising(), 125)
+"""
+    )
+    assert proc.stdout.startswith("frame_count 1000 is more than the 125 frames that data holds")
+
+
+@pytest.mark.parametrize(
+    "reentry",
+    ["s.unload()", "s.play()", "s.volume = 0.5", "s.update(bytes(4000), 1000)", "s.stop(); s.playing"],
+)
+def test_a_trace_log_callback_that_reaches_the_stream_during_its_release(reentry):
+    # raylib's UnloadAudioStream frees the stream's buffer, then logs; the log callback is Python
+    # code that may use the object being released.
+    proc = run_python(
+        OPEN_DEVICE
+        + f"""
+from tarnel.pcmfeed import AudioStream
+released = []
+@ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+def log(level, text, args):
+    if text == {STREAM_UNLOADED!r}:
+        released.append(text)
+        {reentry}
+rl.SetTraceLogCallback(log)
+rl.SetTraceLogLevel(3)
+s = AudioStream(44100, 16, 2)
+s.unload()
+assert s.valid is False
+s.unload()
+print(len(released))
+"""
+    )
+    assert proc.stdout.strip() == "1"
 
 
 def test_update_refuses_a_sample_size_raylib_would_write_past_its_buffer_with():

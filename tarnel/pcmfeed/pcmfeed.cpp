@@ -67,10 +67,13 @@ PyObject *new_(int sample_rate, int sample_size, int channels) noexcept {
     return reinterpret_cast<PyObject *>(s);
 }
 
+/// The record is cleared before raylib is called: UnloadAudioStream logs after it frees the
+/// buffer, and a trace-log callback may reach this object again (unload, play, volume = ...).
 void c_unload(object *s) noexcept {
     if (s->raw.buffer) {
-        UnloadAudioStream(s->raw);
+        ::AudioStream raw = s->raw;
         s->raw.buffer = nullptr;
+        UnloadAudioStream(raw);
     }
 }
 
@@ -114,7 +117,7 @@ void unload(object *s) noexcept {
 }
 
 PyObject *update(object *s, PyObject *data, int frame_count) noexcept {
-    pcmfeed::FrameView view(data, frame_count, pcmfeed::bytes_per_frame(s->raw));
+    pcmfeed::FrameView view(data, frame_count, s->raw);
     if (!view) [[unlikely]]
         return nullptr;
     // raylib keeps a stream of any sample size other than 8 and 16 bits as 32-bit floats, but

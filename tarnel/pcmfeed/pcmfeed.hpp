@@ -49,16 +49,20 @@ inline std::uint64_t bytes_per_frame(const ::AudioStream &s) noexcept {
 /// A simple (contiguous bytes) view of `data` for the duration of one update. raylib copies
 /// `frame_count` frames from the start of the view without knowing its length, so a count that
 /// is negative or reaches past the view is refused here and nothing goes to raylib.
+///
+/// The frame size is read from `stream` only once the view is held: the exporter's `__buffer__`
+/// is Python code, and may re-initialise the very stream being fed (8-bit mono becoming 32-bit
+/// stereo), so a size taken earlier would let raylib read past the view.
 class FrameView {
   public:
-    FrameView(PyObject *data, int frame_count, std::uint64_t bytes_per_frame) noexcept {
+    FrameView(PyObject *data, int frame_count, const ::AudioStream &stream) noexcept {
         int r = PyObject_GetBuffer(data, &view_, PyBUF_SIMPLE);
         if (r != 0) [[unlikely]] {
             if (r != -1) raise(PyExc_TypeError, "Object does not support the Python buffer protocol");
             return;
         }
         held_ = true;
-        ok_ = fits(frame_count, bytes_per_frame);
+        ok_ = fits(frame_count, bytes_per_frame(stream));
     }
     FrameView(const FrameView &) = delete;
     FrameView &operator=(const FrameView &) = delete;
