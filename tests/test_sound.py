@@ -4,6 +4,7 @@ pcmfeed, and the guards that keep raylib off released or foreign memory."""
 
 import ctypes
 import gc
+import struct
 import weakref
 
 import pytest
@@ -530,6 +531,7 @@ def test_a_cleared_sound_leaves_its_wrapper_without_a_stream():
         + BIG_SOUND
         + """
 import gc
+import struct
 from tarnel.sound import Sound
 class Holder(Sound):
     pass
@@ -639,6 +641,44 @@ else:
 """
     )
     assert proc.stdout.startswith(message)
+
+
+def adpcm_wav(*, bits=16, block_align=2, channels=1, rate=8000):
+    """A 108-byte WAV that claims MS-ADPCM; raylib's decoder makes 4294967176 frames of it."""
+    coefficients = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
+    extra = struct.pack("<HH", 2, len(coefficients)) + b"".join(struct.pack("<hh", *c) for c in coefficients)
+    fmt = struct.pack("<HHIIHHH", 2, channels, rate, rate * block_align, block_align, bits, len(extra)) + extra
+    data = bytes(range(30))
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def test_a_file_whose_wave_raylib_cannot_convert_gives_an_invalid_sound(tmp_path):
+    hostile = tmp_path / "adpcm.wav"
+    hostile.write_bytes(adpcm_wav())
+    assert hostile.stat().st_size == 108
+    proc = run_python(
+        OPEN_DEVICE
+        + f"""
+from tarnel.sound import Sound
+s = Sound.load({str(hostile)!r})
+print(s.valid, s.frame_count, s.stream.valid)
+s.unload()
+"""
+    )
+    assert proc.stdout.split() == ["False", "0", "False"]
+
+
+def test_aliases_made_and_released_keep_no_c_heap(sound):
+    # raylib 6.0's UnloadSoundAlias left each alias's converter residual (64 bytes) behind.
+    for _ in range(100):
+        Sound.load_alias(sound).unload()
+    before = heap_in_use()
+    if before is None:
+        pytest.skip("the C heap cannot be measured under this allocator")
+    for _ in range(10_000):
+        Sound.load_alias(sound).unload()
+    assert heap_in_use() - before < 64 * 10_000 // 10
 
 
 def test_release_after_the_device_is_closed_does_not_crash():

@@ -2,6 +2,8 @@
 // with its inner stream reachable as a non-owning AudioStream of the pcmfeed module.
 #include "pcmfeed/pcmfeed.hpp"
 
+#include <cstdint>
+
 namespace {
 
 using namespace tarnel;
@@ -78,19 +80,26 @@ void detach_wrapper(object *s) noexcept {
 }
 
 /// Releases one sound that has no live aliases, and takes it out of its source's list. May
-/// drop the last reference to the source.
+/// drop the last reference to the source. The object reads as released before raylib is called,
+/// so that anything raylib calls back into (its trace log) finds nothing left to release.
 void release_one(object *s) noexcept {
-    if (s->is_alias)
-        UnloadSoundAlias(s->raw);
-    else
-        UnloadSound(s->raw);
-    detach_wrapper(s);
-    s->raw.stream.buffer = nullptr;
-    if (object *source = s->source) {
+    ::Sound raw = s->raw;
+    if (raw.stream.buffer) {
+        detach_wrapper(s);
+        s->raw.stream.buffer = nullptr;
+    }
+    object *source = s->source;
+    if (source) {
         unlink(s);
         s->source = nullptr;
-        Py_DECREF(as_py(source));
     }
+    if (raw.stream.buffer) {
+        if (s->is_alias)
+            UnloadSoundAlias(raw);
+        else
+            UnloadSound(raw);
+    }
+    Py_XDECREF(as_py(source));
 }
 
 /// The release: the live aliases first, deepest first, then the sound itself. Iterative, so that
@@ -160,6 +169,49 @@ struct FileName {
     }
 };
 
+// raylib's LoadSound is LoadWave, then LoadSoundFromWave, which converts the whole wave to the
+// device's format (stereo 32-bit float) with miniaudio's converter, trusting the decoder's header
+// values. A hostile file gets those wrong: a WAV claiming MS-ADPCM with a block align of 2 decodes
+// to 4294967176 frames, whose converted count no longer fits the 32-bit sizes raylib computes, and
+// the conversion writes past the buffer it made. So the wave is loaded here and checked first.
+
+/// Bytes of one frame in the device's format, as every sound's samples are kept.
+constexpr std::uint64_t device_frame_bytes = 2 * sizeof(float);
+
+/// The audio device's sample rate, which raylib gives every sound it makes (0 without a device).
+unsigned device_sample_rate() noexcept {
+    short silence = 0;
+    ::Sound probe = LoadSoundFromWave(::Wave{1, 48000, 16, 1, &silence});
+    unsigned rate = probe.stream.buffer ? probe.stream.sampleRate : 0;
+    UnloadSound(probe);
+    return rate;
+}
+
+/// Whether raylib's conversion can take `w`: data there, a channel count miniaudio handles (at
+/// most 254), a sample size raylib reads (8, 16 or 32 bits), frames, a sample rate, and sizes
+/// that raylib's 32-bit arithmetic holds, in (frames x channels, as the OGG loader allocates) and
+/// out (the converted frames, whose bytes LoadAudioBuffer counts in 32 bits).
+bool convertible(const ::Wave &w, unsigned device_rate) noexcept {
+    constexpr unsigned max_channels = 254;
+    if (!w.data || w.frameCount == 0 || w.sampleRate == 0 || device_rate == 0) return false;
+    if (w.channels == 0 || w.channels > max_channels) return false;
+    if (w.sampleSize != 8 && w.sampleSize != 16 && w.sampleSize != 32) return false;
+    if (std::uint64_t{w.frameCount} * w.channels > UINT32_MAX) return false;
+    // miniaudio's estimate is frames x out / in, plus one; rounded up here, to be safe.
+    std::uint64_t out = (std::uint64_t{w.frameCount} * device_rate + w.sampleRate - 1) / w.sampleRate + 1;
+    return out * device_frame_bytes <= UINT32_MAX;
+}
+
+/// LoadSound, refusing what the conversion cannot take: such a file gives the empty record, as
+/// any file raylib cannot load.
+::Sound load_sound(const char *path) noexcept {
+    ::Wave wave = LoadWave(path);
+    ::Sound sound{};
+    if (wave.data && convertible(wave, device_sample_rate())) sound = LoadSoundFromWave(wave);
+    UnloadWave(wave);
+    return sound;
+}
+
 PyObject *load(PyObject *file_name) noexcept {
     if (file_name == Py_None) [[unlikely]]
         return raise(PyExc_AttributeError, "'NoneType' object has no attribute 'encode'");
@@ -167,7 +219,7 @@ PyObject *load(PyObject *file_name) noexcept {
     if (!path) [[unlikely]]
         return nullptr;
     Optional<int> sound{1, 0};
-    return new_(LoadSound(path), &sound);
+    return new_(load_sound(path), &sound);
 }
 
 PyObject *load_alias(object *source) noexcept {
@@ -210,7 +262,7 @@ void dealloc(PyObject *self) noexcept {
 // --- Python-visible members ---------------------------------------------------------------------
 
 PyObject *update(object *s, PyObject *data, int frame_count) noexcept {
-    pcmfeed::FrameView view(data, frame_count, pcmfeed::bytes_per_frame(s->raw.stream));
+    pcmfeed::FrameView view(data, frame_count, s->raw.stream);
     if (!view) [[unlikely]]
         return nullptr;
     // The sound's frames are in the device's format, as raylib converted them when loading.
