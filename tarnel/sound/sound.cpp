@@ -188,12 +188,12 @@ unsigned device_sample_rate() noexcept {
 }
 
 /// Whether raylib's conversion can take `w`: data there, a channel count miniaudio handles (at
-/// most 254), a sample size raylib reads (8, 16 or 32 bits), frames, a sample rate, and sizes
+/// most 254), a sample size raylib reads (8, 16 or 32 bits), a sample rate, and sizes
 /// that raylib's 32-bit arithmetic holds, in (frames x channels, as the OGG loader allocates) and
 /// out (the converted frames, whose bytes LoadAudioBuffer counts in 32 bits).
 bool convertible(const ::Wave &w, unsigned device_rate) noexcept {
     constexpr unsigned max_channels = 254;
-    if (!w.data || w.frameCount == 0 || w.sampleRate == 0 || device_rate == 0) return false;
+    if (!w.data || w.sampleRate == 0 || device_rate == 0) return false;
     if (w.channels == 0 || w.channels > max_channels) return false;
     if (w.sampleSize != 8 && w.sampleSize != 16 && w.sampleSize != 32) return false;
     if (std::uint64_t{w.frameCount} * w.channels > UINT32_MAX) return false;
