@@ -854,6 +854,39 @@ def test_incompatible_module_fails_the_import(which, case, kind, parts, error):
     assert proc.stdout.splitlines() == [f"{error} True", "retried RenderTexture"]
 
 
+@pytest.mark.parametrize("case", ["missing", "smaller"])
+def test_a_class_left_by_a_failed_import_refuses_to_be_made(case):
+    # The class is readied before the binding fails, and stays reachable.
+    proc = run_python(script(
+        FAKE_MODULE,
+        fake_setup("texture", *{"missing": ("None", {}), "smaller": ("module", {"cls": "with_slots(4)"})}[case]),
+        """
+        try:
+            import tarnel.drawtarget.drawtarget
+        except Exception:
+            pass
+        [cls] = [c for c in object.__subclasses__() if c.__name__ == "RenderTexture"]
+        get = ctypes.pythonapi.PyCapsule_GetPointer
+        get.restype, get.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
+        table = get(cls.__dict__["__pyx_vtable__"], None)
+        native_new = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_int, ctypes.c_int)(
+            ctypes.c_void_p.from_address(table).value)
+        subclass = type("Sub", (cls,), {})
+        for make in (lambda: cls(8, 8), lambda: cls.__new__(cls), lambda: subclass(8, 8),
+                     lambda: native_new(8, 8)):
+            try:
+                make()
+            except ImportError as e:
+                print(e)
+            else:
+                print("made")
+        """,
+    ))
+    assert proc.stdout.splitlines() == [
+        "tarnel.drawtarget.drawtarget did not finish loading (its import failed): RenderTexture cannot be used"
+    ] * 4
+
+
 def test_image_is_checked_before_texture():
     proc = run_python(script(
         FAKE_MODULE,
@@ -1018,3 +1051,132 @@ def test_size_beyond_the_largest_texture_is_not_valid(size):
     if proc.returncode == 0:
         pytest.skip("this OpenGL driver refuses an oversized texture without aborting")
     assert proc.returncode < 0
+
+
+GL = """
+rl.rlGetProcAddress.restype = ctypes.c_void_p
+rl.rlGetActiveFramebuffer.restype = ctypes.c_uint
+def gl_is(kind, name):
+    fn = ctypes.CFUNCTYPE(ctypes.c_ubyte, ctypes.c_uint)(rl.rlGetProcAddress(f"glIs{kind}".encode()))
+    return bool(fn(name))
+def gl_count(kind):
+    return sum(gl_is(kind, name) for name in range(1, 256))
+def gl_counts():
+    return [gl_count(kind) for kind in ("Framebuffer", "Texture", "Renderbuffer")]
+"""
+
+
+def test_a_render_texture_of_a_closed_window_touches_nothing_of_the_next():
+    run_python(script(
+        RAYLIB,
+        GL,
+        """
+        rl.InitWindow(64, 64, b"first")
+        old = RenderTexture(16, 16)
+        old_id = old.id
+        kept = RenderTexture(16, 16)
+        rl.CloseWindow()
+        rl.InitWindow(64, 64, b"second")
+        new = RenderTexture(16, 16)
+        # GL names start again in the new context: the old record names the new objects.
+        assert new.valid and (new.id, new.texture.id) == (old_id, old.texture.id)
+        assert old.valid is False and old.id == 0
+        with old:
+            assert rl.rlGetActiveFramebuffer() != new.id
+        old.begin()
+        assert rl.rlGetActiveFramebuffer() != new.id
+        old.end()
+        old.unload()
+        del old, kept
+        assert new.valid and gl_is("Framebuffer", new.id) and gl_is("Texture", new.texture.id)
+        new.unload()
+        assert not gl_is("Framebuffer", new.id or 1)
+        """,
+    ))
+
+
+@pytest.mark.parametrize("size", [(0, 0), (0, 16), (16, 0), (-1, -1), (-5, 8)])
+def test_a_size_below_one_creates_nothing(size):
+    run_python(script(
+        RAYLIB,
+        GL,
+        f"""
+        rl.InitWindow(64, 64, b"sizes")
+        before = gl_counts()
+        for _ in range(3):
+            rt = RenderTexture(*{size})
+            assert rt.valid is False and rt.id == 0
+            rt.unload()
+            del rt
+        assert gl_counts() == before, (before, gl_counts())
+        """,
+    ))
+
+
+def test_release_off_the_windows_thread():
+    run_python(script(
+        RAYLIB,
+        GL,
+        """
+        import threading
+        def on_thread(target):
+            t = threading.Thread(target=target)
+            t.start()
+            t.join()
+        rl.InitWindow(64, 64, b"threads")
+        rt = RenderTexture(16, 16)
+        fb, tex = rt.id, rt.texture.id
+        errors = []
+        def unload():
+            try:
+                rt.unload()
+            except RuntimeError as e:
+                errors.append(str(e))
+        on_thread(unload)
+        assert errors == ["a RenderTexture can be released only on the thread of the window it was made in"]
+        assert rt.valid and rt.id == fb and gl_is("Framebuffer", fb)
+        rt.unload()
+        assert not gl_is("Framebuffer", fb) and not gl_is("Texture", tex)
+
+        # The last reference dropped on another thread: released on the window's thread, at the
+        # package's next call there.
+        before = gl_counts()
+        holder = [RenderTexture(16, 16)]
+        fb = holder[0].id
+        on_thread(holder.clear)
+        assert gl_is("Framebuffer", fb)
+        RenderTexture(1, 1).unload()
+        assert gl_counts() == before and not gl_is("Framebuffer", fb)
+
+        # One still waiting when its window closes is dropped, not run against the next window.
+        holder = [RenderTexture(16, 16)]
+        on_thread(holder.clear)
+        rl.CloseWindow()
+        rl.InitWindow(64, 64, b"next")
+        new = RenderTexture(16, 16)
+        assert new.valid and gl_is("Framebuffer", new.id) and gl_is("Texture", new.texture.id)
+        """,
+    ))
+
+
+def test_a_trace_log_callback_that_reaches_the_render_texture_during_its_release():
+    proc = run_python(script(
+        RAYLIB,
+        """
+        rl.InitWindow(64, 64, b"log")
+        rt = RenderTexture(16, 16)
+        released = []
+        @ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+        def log(level, text, args):
+            # raylib logs once the framebuffer is deleted
+            if text.startswith(b"FBO: [ID %i] Unloaded framebuffer"):
+                released.append(text)
+                rt.unload()
+        rl.SetTraceLogCallback(log)
+        rl.SetTraceLogLevel(3)
+        rt.unload()
+        rl.SetTraceLogLevel(5)
+        print(len(released), rt.id)
+        """,
+    ))
+    assert proc.stdout.split() == ["1", "0"]

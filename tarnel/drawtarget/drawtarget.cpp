@@ -1,6 +1,7 @@
 // RenderTexture: an off-screen raylib framebuffer with colour and depth attachments, drawn into
 // between begin() and end() or inside a with block.
 #include "_frame/frame.hpp"
+#include "_frame/window.hpp"
 #include "image/image.hpp"
 #include "texture/texture.hpp"
 
@@ -20,6 +21,7 @@ struct object {
     ::RenderTexture2D raw;
     PyObject *texture; ///< `_texture`: view of the colour attachment, or None
     PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
+    window::Stamp made; ///< the window and thread `raw` was loaded under
 };
 
 /// The native method table; other native modules depend on its slot order.
@@ -101,6 +103,9 @@ struct RenderTextureClass {
     static bool begin_mode(object *s) noexcept {
         if (!IsWindowReady()) [[unlikely]]
             return no_window();
+        window::Stamp now = window::now();
+        forget_if_stale(s, now);
+        release_deferred(now);
         BeginTextureMode(s->raw);
         return true;
     }
@@ -112,10 +117,73 @@ struct RenderTextureClass {
     }
 
     // -----------------------------------------------------------------------------------------
+    // Windows and threads. A render texture lives in the OpenGL context of the window it was made
+    // in, current on the thread that made it. Once that window is closed its GL names mean nothing,
+    // or, in the next window, name that window's objects: such a record is forgotten (`id` 0)
+    // without raylib being called. A release needs the context, so it runs on the window's
+    // thread: an explicit one elsewhere is refused, and one at deallocation elsewhere waits in a
+    // queue until the module is next called on that thread.
+    // -----------------------------------------------------------------------------------------
+
+    static void forget_if_stale(object *s, const window::Stamp &now) noexcept {
+        if (s->raw.id != 0 && !window::same_window(s->made, now)) [[unlikely]]
+            s->raw.id = 0;
+    }
+
+    struct Deferred {
+        ::RenderTexture2D raw;
+        window::Stamp made;
+    };
+    static inline Deferred *deferred = nullptr;
+    static inline std::size_t deferred_count = 0, deferred_capacity = 0;
+
+    /// Queues a release for the window's thread; false when the queue cannot grow.
+    static bool defer(const ::RenderTexture2D &raw, const window::Stamp &made) noexcept {
+        if (deferred_count == deferred_capacity) {
+            std::size_t capacity = deferred_capacity ? 2 * deferred_capacity : 8;
+            auto *grown = static_cast<Deferred *>(PyMem_Realloc(deferred, capacity * sizeof(Deferred)));
+            if (!grown) return false;
+            deferred = grown;
+            deferred_capacity = capacity;
+        }
+        deferred[deferred_count++] = {raw, made};
+        return true;
+    }
+
+    /// Releases what waits for this thread's window; drops what belonged to a closed window. Each
+    /// entry leaves the queue before raylib is called, since raylib's log may call back in here.
+    static void release_deferred(const window::Stamp &now) noexcept {
+        for (std::size_t i = 0; i < deferred_count;) {
+            Deferred d = deferred[i];
+            bool gone = !window::same_window(d.made, now);
+            if (!gone && d.made.thread != now.thread) {
+                ++i;
+                continue;
+            }
+            deferred[i] = deferred[--deferred_count];
+            if (!gone) UnloadRenderTexture(d.raw);
+        }
+    }
+
+    [[gnu::cold, gnu::noinline]] static void wrong_thread() noexcept {
+        PyErr_SetString(PyExc_RuntimeError,
+                        "a RenderTexture can be released only on the thread of the window it was made in");
+    }
+
+    // -----------------------------------------------------------------------------------------
     // Allocation, loading, release
     // -----------------------------------------------------------------------------------------
 
+    [[gnu::cold, gnu::noinline]] static PyObject *not_bound() noexcept {
+        return raise(PyExc_ImportError, "tarnel.drawtarget.drawtarget did not finish loading (its import failed): "
+                                        "RenderTexture cannot be used");
+    }
+
     static PyObject *tp_new(PyTypeObject *t, PyObject *, PyObject *) noexcept {
+        // The class is readied before the module binds to the texture module; when that binding
+        // fails the class stays reachable (object.__subclasses__()) without the table it calls.
+        if (!texture_class.vtable) [[unlikely]]
+            return not_bound();
         object *s = as(t->tp_alloc(t, 0));
         if (!s) [[unlikely]]
             return nullptr;
@@ -134,12 +202,15 @@ struct RenderTextureClass {
         return size > 0 ? size : INT_MAX;
     }
 
-    /// raylib's LoadRenderTexture, except that a width or height beyond the context's largest
-    /// texture gets the empty record raylib returns for any render texture it cannot create.
-    /// OpenGL can make no such texture anyway, and Mesa's drivers abort the process on a width or
-    /// height of 2^25 or more instead of reporting GL_INVALID_VALUE. The limit can be asked only
-    /// while a window is open; without one raylib creates nothing and touches no texture.
+    /// raylib's LoadRenderTexture, except that a width or height below 1 or beyond the context's
+    /// largest texture gets the empty record raylib returns for any render texture it cannot
+    /// create. For a size below 1 raylib still makes a framebuffer, a texture and a renderbuffer,
+    /// which the record then calls not valid, so that nothing would ever release them. Beyond the
+    /// largest, OpenGL can make no such texture anyway, and Mesa's drivers abort the process on a
+    /// width or height of 2^25 or more instead of reporting GL_INVALID_VALUE. The limit can be
+    /// asked only while a window is open; without one raylib creates nothing.
     static ::RenderTexture2D load_render_texture(int width, int height) noexcept {
+        if (width < 1 || height < 1) return {};
         if (IsWindowReady()) {
             int max = max_texture_size();
             if (width > max || height > max) return {};
@@ -150,7 +221,10 @@ struct RenderTextureClass {
     /// Loads a render texture into `s` and wraps its attachments; false with an exception set
     /// when a wrapper cannot be made (the fields not yet replaced keep their values).
     static bool load(object *s, int width, int height) noexcept {
+        window::Stamp now = window::now();
+        release_deferred(now);
         s->raw = load_render_texture(width, height);
+        s->made = now;
         PyObject *t = texture_class.vtable->new_(s->raw.texture);
         if (!t) [[unlikely]]
             return false;
@@ -187,7 +261,11 @@ struct RenderTextureClass {
         return v ? PyObject_IsTrue(v.get()) : -1;
     }
 
-    static void c_unload(object *s) noexcept {
+    /// The release. Off the window's thread, an explicit one is refused (the object stays as it
+    /// was) and one at deallocation is queued for that thread.
+    template <bool AtDeallocation> static void release(object *s) noexcept {
+        window::Stamp now = window::now();
+        forget_if_stale(s, now);
         // The class itself is immutable and its instances have no dictionary, so its own `valid`
         // is the one a lookup would find.
         int loaded = Py_IS_TYPE(py(s), &type) ? IsRenderTextureValid(s->raw) : subclass_valid(s);
@@ -195,17 +273,36 @@ struct RenderTextureClass {
             add_traceback<qual<"c_unload">>();
             return;
         }
-        if (loaded) {
-            // The framebuffer and its textures live in the window's OpenGL context and went with
-            // it when the window closed; raylib's GL calls without that context crash.
-            if (IsWindowReady()) UnloadRenderTexture(s->raw);
+        if (!loaded) return;
+        // The framebuffer and its textures went with the window they were made in.
+        if (!window::same_window(s->made, now)) {
             s->raw.id = 0;
+            return;
         }
+        if (s->made.thread != now.thread) [[unlikely]] {
+            if constexpr (!AtDeallocation) {
+                wrong_thread();
+                add_traceback<qual<"c_unload">>();
+                return;
+            }
+            // Should the queue fail to grow, the GL objects are left behind: a leak, not a crash.
+            defer(s->raw, s->made);
+            s->raw.id = 0;
+            return;
+        }
+        release_deferred(now);
+        // The record reads released before raylib runs: raylib logs each deletion, and its log
+        // callback may reach this object again.
+        ::RenderTexture2D raw = s->raw;
+        s->raw.id = 0;
+        UnloadRenderTexture(raw);
     }
+
+    static void c_unload(object *s) noexcept { release<false>(s); }
 
     static void dealloc(PyObject *self) noexcept {
         PyObject_GC_UnTrack(self);
-        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { c_unload(as(o)); })) [[unlikely]]
+        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as(o)); })) [[unlikely]]
             return;
         Py_CLEAR(as(self)->texture);
         Py_CLEAR(as(self)->depth);
@@ -284,10 +381,16 @@ struct RenderTextureClass {
     // Properties
     // -----------------------------------------------------------------------------------------
 
-    static bool get_valid(object *s) noexcept { return IsRenderTextureValid(s->raw); }
+    static bool get_valid(object *s) noexcept {
+        forget_if_stale(s, window::now());
+        return IsRenderTextureValid(s->raw);
+    }
     static PyObject *get_texture(object *s) noexcept { return Py_NewRef(s->texture); }
     static PyObject *get_depth(object *s) noexcept { return Py_NewRef(s->depth); }
-    static PyObject *get_id(object *s) noexcept { return PyLong_FromUnsignedLong(s->raw.id); }
+    static PyObject *get_id(object *s) noexcept {
+        forget_if_stale(s, window::now());
+        return PyLong_FromUnsignedLong(s->raw.id);
+    }
 
     static inline PyGetSetDef getset[] = {
         {"valid", M::getter<"valid", get_valid>, nullptr, nullptr, nullptr},
