@@ -708,6 +708,38 @@ late = Sound.load(path)
 # --- binding to pcmfeed ---------------------------------------------------------------------------
 
 
+def test_a_class_left_by_a_failed_import_refuses_to_be_made():
+    # The class is readied before the binding to pcmfeed fails, and stays reachable.
+    proc = run_python(
+        """
+import ctypes, sys
+sys.modules["tarnel.pcmfeed.pcmfeed"] = None
+try:
+    import tarnel.sound.sound
+except ImportError:
+    pass
+[cls] = [c for c in object.__subclasses__() if c.__name__ == "Sound"]
+get = ctypes.pythonapi.PyCapsule_GetPointer
+get.restype, get.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
+table = get(cls.__dict__["__pyx_vtable__"], None)
+class Record(ctypes.Structure):
+    _fields_ = [("buffer", ctypes.c_void_p), ("processor", ctypes.c_void_p), ("rate", ctypes.c_uint),
+                ("size", ctypes.c_uint), ("channels", ctypes.c_uint), ("frames", ctypes.c_uint)]
+native_new = ctypes.PYFUNCTYPE(ctypes.py_object, Record, ctypes.c_void_p)(ctypes.c_void_p.from_address(table).value)
+for make in (lambda: cls(), lambda: cls.__new__(cls), lambda: type("Sub", (cls,), {})(), lambda: native_new(Record(), None)):
+    try:
+        make()
+    except ImportError as e:
+        print(e)
+    else:
+        print("made")
+"""
+    )
+    assert proc.stdout.splitlines() == [
+        "tarnel.sound.sound did not finish loading (its import failed): Sound cannot be used"
+    ] * 4
+
+
 def test_a_failed_import_of_pcmfeed_fails_the_import_and_a_later_one_retries():
     proc = run_python(
         """

@@ -124,7 +124,16 @@ void c_unload(object *root) noexcept {
 
 // --- construction ---------------------------------------------------------------------------
 
+[[gnu::cold, gnu::noinline]] PyObject *not_bound() noexcept {
+    return raise(PyExc_ImportError,
+                 "tarnel.sound.sound did not finish loading (its import failed): Sound cannot be used");
+}
+
 PyObject *tp_new(PyTypeObject *type, PyObject *, PyObject *) noexcept {
+    // The class is readied before the module binds to pcmfeed; when that binding fails the class
+    // stays reachable (object.__subclasses__()) without the AudioStream table it calls.
+    if (!audio_stream.vtable) [[unlikely]]
+        return not_bound();
     PyObject *o = type->tp_alloc(type, 0);
     if (!o) [[unlikely]]
         return nullptr;
