@@ -20,7 +20,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind
+.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind test-asan
 
 all: install
 
@@ -60,6 +60,26 @@ test-valgrind: install
 	    --leak-check=no --suppressions=scripts/valgrind.supp \
 	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(or $(PYTEST_ARGS),-q $(VALGRIND_TESTS))
 
+## test-asan: the whole suite against modules built with AddressSanitizer and UndefinedBehaviorSanitizer
+##            (in build-asan/, installed into build-asan/site, vector free lists off), the sanitizer
+##            runtime preloaded and Python's allocator off, so that every block goes through it.
+##            Any report ends the process that made it, and so fails its test.
+ASAN_BUILD := build-asan
+ASAN_SITE := $(ASAN_BUILD)/site
+SANITIZERS := address,undefined,float-cast-overflow
+ASAN_STAMP := $(ASAN_BUILD)/.tarnel-installed
+$(ASAN_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stamp-raylib) | deps
+	$(PY) -m pip install --disable-pip-version-check --no-build-isolation --no-deps --upgrade --quiet \
+	    --target $(ASAN_SITE) -C build-dir=$(ASAN_BUILD)/{wheel_tag} \
+	    -C cmake.define.TARNEL_SANITIZE=$(SANITIZERS) -C cmake.define.TARNEL_FREE_LISTS=OFF .
+	@touch $@
+test-asan: $(ASAN_STAMP)
+	scripts/headless.sh env LD_PRELOAD="$$(gcc -print-file-name=libasan.so)" PYTHONMALLOC=malloc \
+	    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	    PYTHONPATH=$(CURDIR)/$(ASAN_SITE) TARNEL_SANITIZED=1 \
+	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(PYTEST_ARGS)
+
 ## bench: tarnel against its peers, report in bench/out/ (MODE=pyperf|callgrind|all, RIGOROUS=1,
 ##        BENCH_ARGS="--only '^v2/add/'" and more: bench/run.py --help)
 BENCH_VENV := .venv-bench
@@ -81,7 +101,7 @@ $(BENCH_VENV)/.tarnel-installed: $(SOURCES) $(SOURCES_LIST) $(BENCH_VENV)/.tarne
 
 ## clean: build products (keeps .venv and .deps)
 clean:
-	rm -rf build dist .pytest_cache .hypothesis
+	rm -rf build build-asan dist .pytest_cache .hypothesis
 	find tarnel tests examples -name __pycache__ -type d -prune -exec rm -rf {} + 2>/dev/null || true
 
 ## distclean: also .venv, .venv-bench and .deps (the next build fetches and builds raylib again)

@@ -136,6 +136,20 @@ def write_wav(tmp_path):
     return write
 
 
+# `make test-asan` runs the suite against modules built with AddressSanitizer and
+# UndefinedBehaviorSanitizer and without the vectors' free lists.
+SANITIZED = os.environ.get("TARNEL_SANITIZED") == "1"
+needs_free_lists = pytest.mark.skipif(SANITIZED, reason="the sanitizer build keeps no free lists")
+
+
+def died(proc):
+    """Whether a child interpreter crashed: killed by a signal, or, under the sanitizers, stopped
+    by a report of theirs (AddressSanitizer turns SIGSEGV into a report and exit status 1)."""
+    if proc.returncode < 0:
+        return True
+    return SANITIZED and proc.returncode != 0 and "Sanitizer" in proc.stderr
+
+
 def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
     completed process, whose returncode is negative when a signal killed it. `-P` keeps the

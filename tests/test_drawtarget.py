@@ -980,7 +980,7 @@ def drawing_refused(rt):
 def test_raylib_itself_crashes_on(sequence):
     """What the guards below keep the package from doing."""
     proc = run_python(script(RAYLIB, sequence, "print('survived')"), check=False)
-    assert proc.returncode < 0 and "survived" not in proc.stdout
+    assert harness.died(proc) and "survived" not in proc.stdout
 
 
 def test_no_window():
@@ -1050,7 +1050,7 @@ def test_size_beyond_the_largest_texture_is_not_valid(size):
     assert proc.stdout.startswith("guarded"), proc.stderr
     if proc.returncode == 0:
         pytest.skip("this OpenGL driver refuses an oversized texture without aborting")
-    assert proc.returncode < 0
+    assert harness.died(proc)
 
 
 GL = """

@@ -4,6 +4,7 @@ objects, argument binding and conversions, and traceback entries under qualified
 import builtins
 import ctypes
 import importlib
+import os
 import sys
 import traceback
 import types
@@ -13,6 +14,8 @@ import pytest
 from conftest import run_python
 from native import api, capsule, table_address
 from vector_kinds import KINDS, V2, V3, V4, components, kind  # noqa: F401  (kind is a fixture)
+
+SOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tarnel") + os.sep
 
 Vector2, Vector3, Vector4 = V2.cls, V3.cls, V4.cls
 
@@ -55,7 +58,7 @@ def test_module_namespace(kind):
     module = sys.modules[kind.module]
     spec = module.__spec__
     assert module.__builtins__ is builtins
-    assert "site-packages" in module.__file__  # the installed package, not the sources
+    assert not module.__file__.startswith(SOURCES)  # the installed package, not the sources
     assert module.__file__ == spec.origin and module.__loader__ is spec.loader
     assert module.__package__ == kind.module.rsplit(".", 1)[0]
     assert not hasattr(module, "__path__")

@@ -15,7 +15,7 @@ from fractions import Fraction
 import numpy as np
 import pytest
 
-from conftest import run_python
+from conftest import needs_free_lists, run_python
 from vector_kinds import KINDS, bits, components, kind, same_all  # noqa: F401  (kind is a fixture)
 
 INF, NAN = math.inf, math.nan
@@ -304,6 +304,7 @@ def drain(cls):
     return [cls.__new__(cls) for _ in range(1000)]
 
 
+@needs_free_lists
 def test_free_list_starts_reused_objects_from_zero(kind, no_gc):
     held = drain(kind.cls)
     released = [kind.make(100.0 + i) for i in range(1000)]  # all fresh: the list is empty
@@ -321,6 +322,7 @@ def blocks_freed_dropping(box):
     return before - sys.getallocatedblocks()
 
 
+@needs_free_lists
 def test_free_list_holds_1000_objects(kind, no_gc):
     cls = kind.cls
     held = drain(cls)
@@ -343,6 +345,7 @@ def test_free_list_holds_1000_objects(kind, no_gc):
     del held
 
 
+@needs_free_lists
 def test_results_come_from_the_free_list(kind, no_gc):
     # A result taken from the free list costs the allocator nothing: making 200 results, each
     # replacing the one before (which goes back to the list), leaves the block count as it was.

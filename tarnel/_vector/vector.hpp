@@ -121,8 +121,13 @@ template <class Tr> struct Vector {
     // Allocation: a free list of up to 1000 objects, last in, first out
     // -----------------------------------------------------------------------------------------
 
+#ifdef TARNEL_NO_FREE_LISTS
+    // Sanitizer builds: every release reaches the allocator, so that a use after it is seen.
+    static constexpr int free_capacity = 0;
+#else
     static constexpr int free_capacity = 1000;
-    static inline object *free_list[free_capacity];
+#endif
+    static inline object *free_list[free_capacity > 0 ? free_capacity : 1];
     static inline int free_count = 0;
 
     static object *alloc() noexcept {
