@@ -163,3 +163,9 @@ def run_python(code, *, check=True):
     if check:
         assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"
     return proc
+
+
+def pytest_terminal_summary(terminalreporter, config):
+    calls = getattr(config, "_tarnel_hostile_calls", 0)
+    if calls:
+        terminalreporter.write_line(f"hostile-argument suite: {calls} calls")

@@ -1,0 +1,302 @@
+"""Every public callable, operator and property of every module, found by looking at the modules
+(not listed here), called with a table of hostile values: wrong types, subclasses, objects whose
+conversions raise, answer with the wrong type or change the very object being called, extreme
+numbers, awkward buffers, wrong keywords and wrong argument counts. Each call either succeeds or
+raises one of the exceptions the package documents; a call that raises leaves its object as it
+was; and the interpreter survives it all. The number of calls made is printed at the end of the run."""
+
+import ctypes
+import itertools
+import math
+import operator
+import re
+import types
+
+import pytest
+
+import tarnel.drawtarget.drawtarget as drawtarget_module
+import tarnel.key.key as key_module
+import tarnel.pcmfeed.pcmfeed as pcmfeed_module
+import tarnel.sound.sound as sound_module
+import tarnel.vector2.vector2 as vector2_module
+import tarnel.vector3.vector3 as vector3_module
+import tarnel.vector4.vector4 as vector4_module
+from tarnel.drawtarget import RenderTexture
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
+
+MODULES = [vector2_module, vector3_module, vector4_module, key_module, pcmfeed_module, sound_module,
+           drawtarget_module]
+
+
+class Hostile(Exception):
+    """What the hostile conversions raise; it must come out of the call unchanged."""
+
+
+class IntSub(int):
+    pass
+
+
+class FloatSub(float):
+    pass
+
+
+class StrSub(str):
+    pass
+
+
+class TupleSub(tuple):
+    pass
+
+
+class ListSub(list):
+    pass
+
+
+class Raising:
+    def __float__(self):
+        raise Hostile("__float__")
+
+    def __index__(self):
+        raise Hostile("__index__")
+
+    def __int__(self):
+        raise Hostile("__int__")
+
+    def __buffer__(self, flags):
+        raise Hostile("__buffer__")
+
+    def __bool__(self):
+        raise Hostile("__bool__")
+
+
+class WrongType:
+    def __float__(self):
+        return "1.0"
+
+    def __index__(self):
+        return 1.5
+
+    def __int__(self):
+        return "1"
+
+    def __buffer__(self, flags):
+        return 42
+
+
+class Mutating:
+    """Converts validly, but first changes (or releases) the object being called."""
+
+    def __init__(self, mutate):
+        self.mutate = mutate
+
+    def __float__(self):
+        self.mutate()
+        return 1.0
+
+    def __index__(self):
+        self.mutate()
+        return 1
+
+    def __int__(self):
+        self.mutate()
+        return 1
+
+    def __buffer__(self, flags):
+        self.mutate()
+        return memoryview(bytes(1))
+
+
+HOSTILE = [
+    None, "1", b"\x00" * 8, bytearray(8), StrSub("1"), IntSub(3), FloatSub(2.5), TupleSub((1, 2)),
+    ListSub([1, 2]), (1, 2, 3, 4), [1.0, 2.0, 3.0, 4.0], (), Raising(), WrongType(), object(), True,
+    math.nan, math.inf, -math.inf, -0.0, 2**31, -(2**31), 2**31 - 1, 2**63, -(2**63), 10**400, 1e300,
+    memoryview(bytes(64))[::2], memoryview(bytes(64)), memoryview(bytearray(64)).toreadonly(),
+]
+FILLER = 1
+
+# What a refused call may raise: argument binding and conversion, the members' own checks, and
+# what a hostile conversion raises itself.
+DOCUMENTED = (TypeError, ValueError, OverflowError, IndexError, ZeroDivisionError, AttributeError,
+              BufferError, NotImplementedError, UnicodeError, Hostile)
+
+
+def is_function(value):
+    """A method or module function of the package (each module has its own function type)."""
+    return type(value).__name__ == "tarnel_function"
+
+
+def arity(call):
+    """How many positional arguments `call` takes, read from its refusal of too many."""
+    try:
+        call(*["x"] * 9)
+    except TypeError as e:
+        message = str(e)
+    else:
+        raise AssertionError(f"{call} took 9 arguments")
+    if "takes no arguments" in message:
+        return 0
+    found = re.search(r"takes (?:at most |exactly )?(\d+)", message)
+    assert found, message
+    return int(found.group(1))
+
+
+def state(obj):
+    """The object's instance record after its reference count: what a refused call must not change."""
+    if not isinstance(obj, (type, types.ModuleType)) and type(obj).__module__.startswith("tarnel."):
+        header = ctypes.sizeof(ctypes.c_ssize_t)
+        return ctypes.string_at(id(obj) + header, type(obj).__basicsize__ - header)
+    return None
+
+
+class Caller:
+    """Makes the calls and checks each; counts them."""
+
+    def __init__(self):
+        self.calls = 0
+
+    def __call__(self, target, call, *args, **kwargs):
+        self.calls += 1
+        before = state(target)
+        try:
+            call(*args, **kwargs)
+        except DOCUMENTED as e:
+            if not any(isinstance(a, Mutating) for a in itertools.chain(args, kwargs.values())):
+                assert state(target) == before, f"{call} changed {target!r} and raised {e!r}"
+        except Exception as e:  # noqa: BLE001 - anything else is a finding
+            raise AssertionError(f"{call}{args} raised {type(e).__name__}: {e}") from e
+
+
+@pytest.fixture(scope="module")
+def caller(request):
+    c = Caller()
+    yield c
+    request.config._tarnel_hostile_calls = getattr(request.config, "_tarnel_hostile_calls", 0) + c.calls
+
+
+def call_with_values(caller, target, call, n, mutating):
+    """`call` with n arguments: every one hostile, each one hostile among fillers, one too many
+    and one too few, and an unknown keyword."""
+    values = HOSTILE + [mutating]
+    for h in values:
+        caller(target, call, *[h] * n)
+        for i in range(n):
+            args = [FILLER] * n
+            args[i] = h
+            caller(target, call, *args)
+    caller(target, call, *[1] * (n + 1))
+    if n:
+        caller(target, call, *[1] * (n - 1))
+    caller(target, call, *[1] * n, bogus=1)
+
+
+# --- the objects called ------------------------------------------------------------------------
+
+
+def targets(path):
+    """Instances in each state a caller can reach, by class."""
+    stream = AudioStream(44100, 16, 2)
+    released_stream = AudioStream(44100, 16, 2)
+    released_stream.unload()
+    sound = Sound.load(path)
+    alias = Sound.load_alias(sound)
+    released_sound = Sound.load(path)
+    released_sound.unload()
+    rt = RenderTexture(8, 8)
+    released_rt = RenderTexture(8, 8)
+    released_rt.unload()
+    made = {
+        "Vector2": [vector2_module.Vector2(1, 2)],
+        "Vector3": [vector3_module.Vector3(1, 2, 3)],
+        "Vector4": [vector4_module.Vector4(1, 2, 3, 4)],
+        "AudioStream": [stream, AudioStream(44100, 8, 1), released_stream, AudioStream.__new__(AudioStream),
+                        sound.stream],
+        "Sound": [sound, alias, released_sound, Sound()],
+        "RenderTexture": [rt, released_rt, RenderTexture.__new__(RenderTexture)],
+    }
+    return made, [sound, alias, stream, rt]
+
+
+def mutation(obj):
+    """What a hostile conversion does to the object being called."""
+    if isinstance(obj, AudioStream):
+        return lambda: obj.__init__(44100, 32, 2)
+    if isinstance(obj, RenderTexture):
+        return obj.unload
+    if isinstance(obj, Sound):
+        return obj.unload
+    return lambda: obj.__setitem__(0, 99.0)
+
+
+BINARY = [operator.add, operator.sub, operator.mul, operator.truediv, operator.floordiv, operator.mod,
+          operator.pow, operator.matmul, operator.eq, operator.ne, operator.lt, operator.ge]
+INPLACE = [operator.iadd, operator.isub, operator.imul, operator.itruediv, operator.ifloordiv]
+
+
+def classes():
+    for module in MODULES:
+        for name, value in vars(module).items():
+            if isinstance(value, type) and not name.startswith("_"):
+                yield module, value
+
+
+@pytest.mark.parametrize("cls", [c for _, c in classes()], ids=lambda c: c.__name__)
+def test_class_members(cls, caller, window, audio_device, write_wav):
+    made, keep = targets(write_wav(4800))
+    instances = made[cls.__name__]
+    fresh = instances[0]
+    for instance in instances:
+        mutating = Mutating(mutation(instance))
+        for name, member in vars(cls).items():
+            if isinstance(member, staticmethod):
+                call = getattr(cls, name)
+                call_with_values(caller, instance, call, arity(call), mutating)
+            elif is_function(member):
+                call = getattr(instance, name)
+                n = arity(call)
+                if n:  # a method without parameters is called only with wrong arguments
+                    call_with_values(caller, instance, call, n, mutating)
+                else:
+                    caller(instance, call, 1)
+                    caller(instance, call, bogus=1)
+            elif isinstance(member, types.GetSetDescriptorType):
+                caller(instance, getattr, instance, name)
+                for h in HOSTILE + [mutating]:
+                    caller(instance, setattr, instance, name, h)
+                caller(instance, delattr, instance, name)
+            elif name.startswith("__") and isinstance(member, (types.WrapperDescriptorType,
+                                                               types.MethodDescriptorType)):
+                if name in ("__init__", "__new__", "__init_subclass__", "__subclasshook__", "__dealloc__"):
+                    continue
+                call = getattr(instance, name)
+                try:
+                    n = arity(call)
+                except AssertionError:
+                    n = 1
+                call_with_values(caller, instance, call, n, mutating)
+        for h in HOSTILE + [mutating]:
+            for op in BINARY:
+                caller(instance, op, instance, h)
+                caller(instance, op, h, instance)
+            for op in INPLACE:
+                caller(instance, op, instance, h)
+            caller(instance, operator.getitem, instance, h)
+            caller(instance, operator.setitem, instance, h, 1.0)
+            caller(instance, operator.setitem, instance, 0, h)
+            caller(instance, operator.delitem, instance, h)
+            caller(instance, operator.contains, instance, h)
+        for op in (operator.neg, operator.pos, abs, hash, repr, bool, len, list, operator.index, int, float):
+            caller(instance, op, instance)
+    # the constructor itself, and its __init__ again on a live object
+    mutating = Mutating(mutation(fresh))
+    init_arity = arity(cls) if cls.__init__ is not object.__init__ else 0
+    call_with_values(caller, fresh, cls, init_arity, mutating)
+    if init_arity:
+        call_with_values(caller, fresh, fresh.__init__, init_arity, mutating)
+    del keep
+
+
+@pytest.mark.parametrize("name", [n for n, v in vars(key_module).items() if is_function(v)])
+def test_module_functions(name, caller):
+    call = getattr(key_module, name)
+    call_with_values(caller, None, call, arity(call), Mutating(lambda: None))
