@@ -20,7 +20,8 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind test-asan
+.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind test-asan \
+        test-growth
 
 all: install
 
@@ -59,6 +60,12 @@ test-valgrind: install
 	PYTHONMALLOC=malloc scripts/headless.sh valgrind --quiet --error-exitcode=99 --trace-children=yes \
 	    --leak-check=no --suppressions=scripts/valgrind.supp \
 	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(or $(PYTEST_ARGS),-q $(VALGRIND_TESTS))
+
+## test-growth: every test run GROWTH_RUNS times in one process, failing on steady growth of memory
+##              blocks, C heap or raylib's GPU objects (tests/growth.py)
+GROWTH_RUNS ?= 6
+test-growth: install
+	scripts/headless.sh $(VENV)/bin/pytest -p no:cacheprovider --growth $(GROWTH_RUNS) $(PYTEST_ARGS)
 
 ## test-asan: the whole suite against modules built with AddressSanitizer and UndefinedBehaviorSanitizer
 ##            (in build-asan/, installed into build-asan/site, vector free lists off), the sanitizer

@@ -12,6 +12,15 @@ import wave
 import pytest
 
 from audio_records import AudioStreamRecord, SoundRecord, TraceLogCallback
+# The growth check's hooks (tests/growth.py) and what it shares with the tests.
+from growth import (  # noqa: F401
+    CHILDREN,
+    OPEN_RAYLIB,
+    gl_is,
+    pytest_addoption,
+    pytest_runtest_call,
+    pytest_runtest_protocol,
+)
 
 
 def raylib_path():
@@ -97,6 +106,7 @@ LOG_WARNING = 4
 def raylib():
     rl = Raylib(raylib_path())
     rl.SetTraceLogLevel(LOG_WARNING)
+    OPEN_RAYLIB["lib"] = rl
     return rl
 
 
@@ -154,6 +164,7 @@ def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
     completed process, whose returncode is negative when a signal killed it. `-P` keeps the
     working directory off sys.path, so the child imports the installed tarnel, not the sources."""
+    CHILDREN[0] += 1
     proc = subprocess.run(
         [sys.executable, "-P", "-c", textwrap.dedent(code)],
         capture_output=True,

@@ -106,10 +106,7 @@ def filled(color, data):
     return data == bytes(color) * (len(data) // 4) and len(data) > 0
 
 
-def gl_is(raylib, kind, name):
-    """glIsFramebuffer / glIsTexture / glIsRenderbuffer in the window's context."""
-    fn = ctypes.CFUNCTYPE(ctypes.c_ubyte, ctypes.c_uint)(raylib.rlGetProcAddress(f"glIs{kind}".encode()))
-    return bool(fn(name))
+gl_is = harness.gl_is
 
 
 def active(raylib):

@@ -1,0 +1,109 @@
+"""The growth check (`pytest --growth=RUNS`, `make test-growth`), in the manner of CPython's
+refleak hunting: each test runs RUNS times in one process (setup, call and teardown each time,
+the module's and session's fixtures kept), and fails when what its body leaves behind (memory
+blocks, C heap, raylib's GPU objects) grows on every one of the last runs. Tests that drive
+child interpreters run once: their memory is not this process's."""
+
+import ctypes
+import gc
+import sys
+
+import pytest
+from _pytest.runner import runtestprotocol
+
+from audio_records import heap_in_use
+
+# Kept here, where every test module's view of conftest finds the same objects: the raylib the
+# session's fixtures opened, and how many child interpreters the tests have started.
+OPEN_RAYLIB = {}
+CHILDREN = [0]
+
+MEASURED = 3  # the last runs, whose growth counts
+HEAP_SLACK = 4096  # bytes a run may add to the C heap without counting as growth (caches, arenas)
+
+
+def pytest_addoption(parser):
+    parser.addoption("--growth", type=int, default=0, metavar="RUNS",
+                     help="run each test RUNS times and fail on steady growth of memory or GPU objects")
+
+
+def gl_is(raylib, kind, name):
+    """glIsFramebuffer / glIsTexture / glIsRenderbuffer in the window's context."""
+    fn = ctypes.CFUNCTYPE(ctypes.c_ubyte, ctypes.c_uint)(raylib.rlGetProcAddress(f"glIs{kind}".encode()))
+    return bool(fn(name))
+
+
+def gl_objects():
+    """How many framebuffers, textures and renderbuffers the window's context holds (names 1-511)."""
+    rl = OPEN_RAYLIB.get("lib")
+    if rl is None or not rl.IsWindowReady():
+        return 0
+    return sum(gl_is(rl, kind, name) for kind in ("Framebuffer", "Texture", "Renderbuffer")
+               for name in range(1, 512))
+
+
+def snapshot():
+    gc.collect()
+    heap = heap_in_use()
+    return sys.getallocatedblocks(), heap or 0, gl_objects()
+
+
+def grew(deltas):
+    """Whether blocks, heap or GPU objects grew on each of the measured runs."""
+    slack = [0, HEAP_SLACK, 0]
+    return any(all(d is not None and d > slack[i] for d in deltas[i]) for i in range(3))
+
+
+CALL_GROWTH = pytest.StashKey()
+
+
+@pytest.hookimpl(hookwrapper=True, trylast=True)
+def pytest_runtest_call(item):
+    """Measures the test's own body, innermost, so that what pytest keeps per run (reports,
+    finalizers registered on the wider fixtures) is not counted."""
+    if item.config.getoption("--growth") <= MEASURED:
+        yield
+        return
+    before = snapshot()
+    yield
+    after = snapshot()
+    item.stash[CALL_GROWTH] = (after[0] - before[0], after[1] - before[1], after[2] - before[2])
+
+
+@pytest.hookimpl(tryfirst=True)
+def pytest_runtest_protocol(item, nextitem):
+    runs = item.config.getoption("--growth")
+    if runs <= MEASURED:
+        return None
+    item.ihook.pytest_runtest_logstart(nodeid=item.nodeid, location=item.location)
+    children = CHILDREN[0]
+    # Everything kept across runs is made before them and replaced in place, so that the check
+    # itself adds no blocks from one run to the next.
+    deltas = [[None] * MEASURED for _ in range(3)]
+    # What measuring itself leaves alive around a body (pluggy's result, the snapshots): the same
+    # runs with a body that does nothing.
+    body = item.obj
+    item.obj = lambda **fixtures: None
+    for _ in range(2):
+        reports = runtestprotocol(item, nextitem=item.parent, log=False)
+    baseline = item.stash.get(CALL_GROWTH, (0, 0, 0))
+    item.obj = body
+    for run in range(runs):
+        # The item's own fixtures are set up and torn down each time; the wider ones (its
+        # parent's chain) stay.
+        reports = runtestprotocol(item, nextitem=item.parent, log=False)
+        if any(r.failed for r in reports) or CHILDREN[0] != children:
+            break
+        grown = item.stash.get(CALL_GROWTH, (0, 0, 0))
+        for i in range(3):
+            deltas[i][run % MEASURED] = grown[i] - baseline[i]
+    item.session._setupstate.teardown_exact(nextitem)
+    growing = grew(deltas)
+    for report in reports:
+        if growing and report.when == "call":
+            report.outcome = "failed"
+            report.longrepr = (f"grows on every one of its last {MEASURED} runs: memory blocks {deltas[0]}, "
+                               f"C heap bytes {deltas[1]}, GPU objects {deltas[2]}")
+        item.ihook.pytest_runtest_logreport(report=report)
+    item.ihook.pytest_runtest_logfinish(nodeid=item.nodeid, location=item.location)
+    return True

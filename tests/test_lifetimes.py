@@ -1,0 +1,263 @@
+"""Lifetimes as Hypothesis state machines: random sequences of making, using, releasing and
+dropping sounds, aliases, their stream wrappers and audio streams, with garbage collection and the
+audio device closed and opened again; and of render textures, their attachment views and drawing,
+with the window closed and opened again. Nothing may crash (nor, under `make test-asan`, draw a
+report), and every resource is released exactly once: raylib's own log counts the streams and
+framebuffers made and released, and the C heap shows the sounds' samples returned."""
+
+import gc
+
+import pytest
+from hypothesis import HealthCheck, settings
+from hypothesis import strategies as st
+from hypothesis.stateful import (
+    Bundle,
+    RuleBasedStateMachine,
+    consumes,
+    invariant,
+    precondition,
+    rule,
+    run_state_machine_as_test,
+)
+
+from tarnel.drawtarget import RenderTexture
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
+
+from audio_records import (
+    LOG_INFO,
+    LOG_WARNING,
+    STREAM_UNLOADED,
+    AudioStreamInstance,
+    TraceLogCallback,
+    heap_in_use,
+)
+
+STREAM_MADE = b"STREAM: Initialized successfully (%i Hz, %i bit, %s)"
+FBO_MADE = b"FBO: [ID %i] Framebuffer object created successfully"
+FBO_RELEASED = b"FBO: [ID %i] Unloaded framebuffer from VRAM (GPU)"
+
+MACHINE_SETTINGS = settings(max_examples=25, stateful_step_count=30, deadline=None,
+                            suppress_health_check=[HealthCheck.too_slow, HealthCheck.filter_too_much])
+
+
+class Lifetimes(RuleBasedStateMachine):
+    """Hypothesis keeps every value a rule made by name, for printing; dropping one, or all at the
+    end, drops those names too, so that the object's last reference really goes."""
+
+    def forget(self, obj):
+        """After a rule consumed `obj` from its bundle: drops the names no bundle refers to."""
+        referred = {ref.name for bundle in self.bundles.values() for ref in bundle}
+        for name in [n for n in self.names_to_values if n not in referred]:
+            del self.names_to_values[name]
+
+    def forget_all(self):
+        for bundle in self.bundles.values():
+            bundle.clear()
+        self.names_to_values.clear()
+
+
+class RaylibLog:
+    """Counts the raylib log lines named by `texts` while installed."""
+
+    def __init__(self, raylib, *texts):
+        self.raylib = raylib
+        self.counts = dict.fromkeys(texts, 0)
+        self.callback = TraceLogCallback(self.log)
+        raylib.SetTraceLogCallback(self.callback)
+        raylib.SetTraceLogLevel(LOG_INFO)
+
+    def log(self, level, text, args):
+        if text in self.counts:
+            self.counts[text] += 1
+
+    def close(self):
+        self.raylib.SetTraceLogLevel(LOG_WARNING)
+        self.raylib.SetTraceLogCallback(TraceLogCallback())
+
+
+@pytest.fixture
+def sound_path(write_wav):
+    """Ten seconds: 3.8 MB of samples once converted, so that one sound never released shows."""
+    return write_wav(480_000, rate=48000)
+
+
+def live(cls):
+    """The instances of `cls` alive in this process (both classes take part in collection)."""
+    return [o for o in gc.get_objects() if isinstance(o, cls)]
+
+
+# The books are balanced once all the examples have run, when Hypothesis holds nothing more: it
+# keeps the value of the last step of an example until the next begins.
+
+
+def test_audio_lifetimes(audio_device, sound_path):
+    raylib = audio_device
+
+    class AudioLifetimes(Lifetimes):
+        sounds = Bundle("sounds")
+        streams = Bundle("streams")
+
+        def __init__(self):
+            super().__init__()
+            if not raylib.IsAudioDeviceReady():
+                raylib.InitAudioDevice()
+
+        @rule(target=sounds)
+        def load(self):
+            return Sound.load(sound_path)
+
+        @rule(target=sounds, source=sounds)
+        def alias(self, source):
+            if not source.valid:
+                with pytest.raises(ValueError):
+                    Sound.load_alias(source)
+                return source
+            alias = Sound.load_alias(source)
+            assert alias.valid == raylib.IsAudioDeviceReady()
+            return alias
+
+        @rule(target=streams, sound=sounds)
+        def stream_of(self, sound):
+            return sound.stream
+
+        @rule(target=streams)
+        def make_stream(self):
+            return AudioStream(44100, 16, 2)
+
+        @rule(obj=st.one_of(sounds, streams), frames=st.integers(-2, 3000))
+        def update(self, obj, frames):
+            try:
+                obj.update(bytes(8 * 3000), frames)
+            except ValueError:
+                pass
+
+        @rule(obj=st.one_of(sounds, streams), action=st.sampled_from(["play", "stop", "pause", "resume"]))
+        def control(self, obj, action):
+            getattr(obj, action)()
+            obj.volume = 0.5
+            obj.playing
+
+        @rule(obj=st.one_of(sounds, streams))
+        def unload(self, obj):
+            obj.unload()
+            if isinstance(obj, Sound) or AudioStreamInstance.of(obj).is_owner:
+                assert obj.valid is False
+
+        @rule(obj=st.one_of(consumes(sounds), consumes(streams)))
+        def drop(self, obj):
+            self.forget(obj)
+
+        @rule()
+        def collect(self):
+            gc.collect()
+
+        @precondition(lambda self: raylib.IsAudioDeviceReady())
+        @rule()
+        def close_device(self):
+            raylib.CloseAudioDevice()
+
+        @precondition(lambda self: not raylib.IsAudioDeviceReady())
+        @rule()
+        def open_device(self):
+            raylib.InitAudioDevice()
+
+        def teardown(self):
+            self.forget_all()
+            if not raylib.IsAudioDeviceReady():
+                raylib.InitAudioDevice()
+
+    gc.collect()
+    heap = heap_in_use()
+    log = RaylibLog(raylib, STREAM_MADE, STREAM_UNLOADED)
+    try:
+        run_state_machine_as_test(AudioLifetimes, settings=MACHINE_SETTINGS)
+        gc.collect()
+    finally:
+        log.close()
+    assert log.counts[STREAM_UNLOADED] == log.counts[STREAM_MADE] > 0, log.counts
+    assert live(Sound) == []
+    if heap is not None:
+        assert heap_in_use() - heap < 1_000_000
+
+
+def test_render_texture_lifetimes(window):
+    raylib = window
+
+    class RenderTextureLifetimes(Lifetimes):
+        targets = Bundle("targets")
+        views = Bundle("views")
+
+        def __init__(self):
+            super().__init__()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+
+
+        @rule(target=targets, width=st.integers(-2, 64), height=st.integers(-2, 64))
+        def make(self, width, height):
+            rt = RenderTexture(width, height)
+            assert rt.valid == (width > 0 and height > 0 and raylib.IsWindowReady())
+            return rt
+
+        @rule(target=views, rt=targets, which=st.sampled_from(["texture", "depth"]))
+        def view(self, rt, which):
+            return getattr(rt, which)
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(rt=targets, style=st.sampled_from(["begin/end", "with"]))
+        def draw(self, rt, style):
+            if style == "with":
+                with rt:
+                    raylib.ClearBackground(raylib.ClearBackground.argtypes[0](1, 2, 3, 255))
+            else:
+                rt.begin()
+                rt.end()
+
+        @rule(rt=targets)
+        def unload(self, rt):
+            try:
+                rt.unload()
+            except RuntimeError:
+                raise AssertionError("released on the window's own thread, yet refused")
+            assert rt.valid is False and rt.id == 0
+
+        @rule(obj=st.one_of(consumes(targets), consumes(views)))
+        def drop(self, obj):
+            self.forget(obj)
+
+        @rule()
+        def collect(self):
+            gc.collect()
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule()
+        def close_window(self):
+            forgotten[0] += sum(1 for rt in live(RenderTexture) if rt.valid)
+            raylib.CloseWindow()
+
+        @precondition(lambda self: not raylib.IsWindowReady())
+        @rule()
+        def open_window(self):
+            raylib.InitWindow(64, 64, b"tarnel tests")
+
+        @invariant()
+        def closed_windows_leave_nothing_valid(self):
+            if not raylib.IsWindowReady():
+                assert not any(rt.valid for rt in live(RenderTexture))
+
+        def teardown(self):
+            self.forget_all()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+
+    forgotten = [0]  # framebuffers that went with a closed window
+    gc.collect()
+    log = RaylibLog(raylib, FBO_MADE, FBO_RELEASED)
+    try:
+        run_state_machine_as_test(RenderTextureLifetimes, settings=MACHINE_SETTINGS)
+        gc.collect()
+    finally:
+        log.close()
+    assert log.counts[FBO_MADE] == log.counts[FBO_RELEASED] + forgotten[0] > 0, (log.counts, forgotten)
+    assert live(RenderTexture) == []
