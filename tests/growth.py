@@ -20,6 +20,9 @@ CHILDREN = [0]
 
 MEASURED = 3  # the last runs, whose growth counts
 HEAP_SLACK = 4096  # bytes a run may add to the C heap without counting as growth (caches, arenas)
+# pytest's assertion rewriting keeps one block per failed-then-handled comparison it explained
+# (`assert str(e.value) == ...` after `pytest.raises` grows by one on every run, without tarnel).
+BLOCK_SLACK = 1
 
 
 def pytest_addoption(parser):
@@ -50,7 +53,7 @@ def snapshot():
 
 def grew(deltas):
     """Whether blocks, heap or GPU objects grew on each of the measured runs."""
-    slack = [0, HEAP_SLACK, 0]
+    slack = [BLOCK_SLACK, HEAP_SLACK, 0]
     return any(all(d is not None and d > slack[i] for d in deltas[i]) for i in range(3))
 
 
