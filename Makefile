@@ -1,14 +1,21 @@
 # `make test` and `make demo` do all the set-up on a fresh machine: Debian packages, raylib 6.0
 # (scripts/deps.sh), .venv with CPython 3.12 (scripts/python.sh), and tarnel built and installed
 # into .venv. Run again, they redo only what changed.
+#
+# PYTHON=3.13 (on any target) works with CPython 3.13 instead, in .venv-3.13.
 
 SHELL := bash
 .DEFAULT_GOAL := test
 
+PYTHON ?= 3.12
+ifeq ($(PYTHON),3.12)
 VENV := .venv
+else
+VENV := .venv-$(PYTHON)
+endif
 PY := $(VENV)/bin/python
 VENV_STAMP := $(VENV)/.tarnel-requirements
-INSTALL_STAMP := build/.tarnel-installed
+INSTALL_STAMP := build/.tarnel-installed-$(PYTHON)
 SOURCES_LIST := build/.tarnel-sources
 
 # Everything the installed package is made from. The list itself is a prerequisite too (rewritten
@@ -28,10 +35,10 @@ all: install
 deps:
 	@scripts/deps.sh
 
-## venv: .venv with CPython 3.12 and requirements-dev.txt
+## venv: .venv with CPython 3.12 (PYTHON=3.13: .venv-3.13) and requirements-dev.txt
 venv: $(VENV_STAMP)
 $(VENV_STAMP): requirements-dev.txt scripts/python.sh
-	@scripts/python.sh
+	@TARNEL_PYTHON=$(PYTHON) scripts/python.sh $(VENV)
 	@touch $@
 
 ## install: build tarnel (incrementally, in build/) and install it into .venv
@@ -72,7 +79,7 @@ bench-callgrind:
 	@$(MAKE) --no-print-directory bench MODE=callgrind
 
 $(BENCH_VENV)/.tarnel-requirements: bench/requirements.txt requirements-dev.txt scripts/python.sh
-	@scripts/python.sh $(BENCH_VENV) bench/requirements.txt
+	@TARNEL_PYTHON=3.12 scripts/python.sh $(BENCH_VENV) bench/requirements.txt
 	@touch $@
 $(BENCH_VENV)/.tarnel-installed: $(SOURCES) $(SOURCES_LIST) $(BENCH_VENV)/.tarnel-requirements $(wildcard .deps/stamp-raylib) | deps
 	$(BENCH_VENV)/bin/python -m pip install --disable-pip-version-check --no-build-isolation .

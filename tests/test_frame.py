@@ -78,7 +78,11 @@ def test_execution_step_refuses_another_module_object(kind):
 def test_subinterpreters_are_refused():
     proc = run_python(
         """
-        import _testcapi, _xxsubinterpreters
+        import _testcapi
+        try:
+            import _interpreters as subinterpreters  # 3.13
+        except ImportError:
+            import _xxsubinterpreters as subinterpreters
         import tarnel.vector2.vector2, tarnel.vector3.vector3, tarnel.vector4.vector4
         code = '''if 1:
             for m in ("vector2", "vector3", "vector4"):
@@ -92,9 +96,9 @@ def test_subinterpreters_are_refused():
         # A legacy subinterpreter shares the main one's rules: the module's creation step refuses.
         assert _testcapi.run_in_subinterp("WHERE = 'legacy'\\n" + code) == 0
         # An isolated one refuses earlier, in CPython itself.
-        interp = _xxsubinterpreters.create()
-        _xxsubinterpreters.run_string(interp, "WHERE = 'isolated'\\n" + code)
-        _xxsubinterpreters.destroy(interp)
+        interp = subinterpreters.create()
+        subinterpreters.run_string(interp, "WHERE = 'isolated'\\n" + code)
+        subinterpreters.destroy(interp)
         """
     )
     lines = proc.stdout.splitlines()
@@ -121,7 +125,8 @@ def test_failed_initialisation_leaves_the_module_unloaded():
             try:
                 importlib.import_module(name)
             except ImportError as e:
-                entries = [f.name for f in traceback.extract_tb(e.__traceback__)]
+                # Frames only: reading source lines would import through the refusing hook.
+                entries = [f.f_code.co_name for f, _ in traceback.walk_tb(e.__traceback__)]
                 print(name, e, "init " + name in entries, name in sys.modules)
         builtins.__import__ = real_import
         # A later import starts again from the creation step, and succeeds.

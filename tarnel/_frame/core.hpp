@@ -58,6 +58,21 @@ class owned {
     PyObject *p_ = nullptr;
 };
 
+#if PY_VERSION_HEX >= 0x030D0000
+// 3.13 moved this to its internal headers; the function itself is still exported, unchanged.
+extern "C" PyAPI_FUNC(void) _PyTraceback_Add(const char *, const char *, int);
+#endif
+
+/// `getattr(o, name)` that reports a missing attribute as 0 instead of raising AttributeError:
+/// 1 with `*result` a new reference, 0 with `*result` null, or -1 with an exception set.
+inline int lookup_attr(PyObject *o, PyObject *name, PyObject **result) noexcept {
+#if PY_VERSION_HEX >= 0x030D0000
+    return PyObject_GetOptionalAttr(o, name, result);
+#else
+    return _PyObject_LookupAttr(o, name, result);
+#endif
+}
+
 /// Adds one traceback entry under a member's qualified name to the pending exception.
 [[gnu::cold, gnu::noinline]] inline void add_traceback(const char *qualname) noexcept {
     _PyTraceback_Add(qualname, "tarnel", 0);

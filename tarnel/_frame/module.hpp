@@ -133,7 +133,7 @@ template <class M> struct Module {
         PyObject *value = nullptr;
         owned name(PyUnicode_FromString(from));
         if (!name) return -1;
-        int found = _PyObject_LookupAttr(spec, name.get(), &value);
+        int found = lookup_attr(spec, name.get(), &value);
         if (found <= 0) return found;
         owned v(value);
         if (!none_too && value == Py_None) return 0;

@@ -452,7 +452,7 @@ template <class Tr> struct Vector {
         }
         if (!clamp_attr && !(clamp_attr = PyUnicode_InternFromString("clamp_magnitude_ip"))) return false;
         PyObject *probe = nullptr;
-        int has = _PyObject_LookupAttr(other, clamp_attr, &probe);
+        int has = lookup_attr(other, clamp_attr, &probe);
         Py_XDECREF(probe);
         if (has < 0) return false;
         if (has) return store_from_attributes(s, other);

@@ -197,15 +197,15 @@ int clear(PyObject *self) noexcept {
     return 0;
 }
 
-void dealloc(PyObject *self) noexcept {
+void free_sound(PyObject *self) noexcept {
     PyObject_GC_UnTrack(self);
-    Py_TRASHCAN_BEGIN(self, dealloc)
     if (release_in_dealloc<SoundClass::qualname>(self, [](PyObject *o) { c_unload(as_sound(o)); })) [[likely]] {
         Py_CLEAR(as_sound(self)->stream);
         Py_TYPE(self)->tp_free(self);
     }
-    Py_TRASHCAN_END
 }
+
+void dealloc(PyObject *self) noexcept { dealloc_bounded<free_sound>(self); }
 
 // --- Python-visible members ---------------------------------------------------------------------
 
