@@ -26,6 +26,7 @@ struct FunctionObject {
     PyObject *qualname;
     PyObject *module;
     PyObject *annotations; ///< a dict, as a Python function's `__annotations__`
+    const char *text_signature; ///< `__text_signature__`, from which `inspect.signature()` reads
 };
 
 inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
@@ -49,6 +50,12 @@ inline PyObject *function_repr(PyObject *self) noexcept {
 
 inline PyObject *function_doc(PyObject *, void *) noexcept { Py_RETURN_NONE; }
 
+inline PyObject *function_text_signature(PyObject *self, void *) noexcept {
+    const char *text = reinterpret_cast<FunctionObject *>(self)->text_signature;
+    if (!text) Py_RETURN_NONE;
+    return PyUnicode_FromString(text);
+}
+
 inline PyMemberDef function_members[] = {
     {"__name__", T_OBJECT, offsetof(FunctionObject, name), READONLY, nullptr},
     {"__qualname__", T_OBJECT, offsetof(FunctionObject, qualname), READONLY, nullptr},
@@ -59,6 +66,7 @@ inline PyMemberDef function_members[] = {
 
 inline PyGetSetDef function_getset[] = {
     {"__doc__", function_doc, nullptr, nullptr, nullptr},
+    {"__text_signature__", function_text_signature, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -78,13 +86,15 @@ inline PyTypeObject function_type = {
 };
 
 /// A new function object; its strings are made here, once, at module initialisation.
-/// `returns`, when given, is its return annotation.
+/// `returns`, when given, is its return annotation; `text_signature` (static storage) its
+/// parameters as `inspect` reads them.
 inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
-                               const char *returns = nullptr) noexcept {
+                               const char *returns = nullptr, const char *text_signature = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
     f->vectorcall = call;
+    f->text_signature = text_signature;
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
@@ -227,6 +237,38 @@ template <fixed_string Name, PyTypeObject *T> struct Exactly {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Signatures: the parameters as text, in the form `inspect` parses from `__text_signature__`.
+// Every parameter may be given by position or by name; a method's instance only by position
+// (`$self` marks it, so that `inspect` drops it once the method is bound). A parameter kind with
+// a `default_text` shows it as the parameter's default.
+// ---------------------------------------------------------------------------------------------
+
+template <class P> constexpr auto parameter_text() {
+    if constexpr (requires { P::default_text; })
+        return P::name + "=" + P::default_text;
+    else
+        return P::name;
+}
+
+template <class P, class... Rest> constexpr auto parameter_list() {
+    if constexpr (sizeof...(Rest) == 0)
+        return parameter_text<P>();
+    else
+        return parameter_text<P>() + ", " + parameter_list<Rest...>();
+}
+
+template <bool Method, class... Ps> constexpr auto text_signature() {
+    if constexpr (Method && sizeof...(Ps) == 0)
+        return fixed_string("($self, /)");
+    else if constexpr (Method)
+        return fixed_string("($self, /, ") + parameter_list<Ps...>() + ")";
+    else if constexpr (sizeof...(Ps) == 0)
+        return fixed_string("()");
+    else
+        return fixed_string("(") + parameter_list<Ps...>() + ")";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Results
 // ---------------------------------------------------------------------------------------------
 
@@ -290,10 +332,11 @@ struct FunctionDef {
     const char *name;
     vectorcallfunc call;
     Kind kind;
-    const char *returns = nullptr; ///< the return annotation, if any
+    const char *returns = nullptr;   ///< the return annotation, if any
+    const char *signature = nullptr; ///< its `__text_signature__`
 
     /// The same function with the return annotation `r`.
-    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r}; }
+    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r, signature}; }
 };
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
@@ -322,11 +365,13 @@ template <class C> struct members {
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef method() {
-        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance};
+        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance, nullptr,
+                cstr<text_signature<true, Ps...>()>()};
     }
     /// A static method: `Impl(Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef static_method() {
-        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method};
+        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method, nullptr,
+                cstr<text_signature<false, Ps...>()>()};
     }
 
     /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
@@ -352,7 +397,8 @@ template <fixed_string Module> struct module_functions {
         return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef function() {
-        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function};
+        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function, nullptr,
+                cstr<text_signature<false, Ps...>()>()};
     }
 };
 

@@ -81,7 +81,7 @@ inline int install_functions(PyObject *dict, const char *owner, const char *modu
     for (const FunctionDef &d : defs) {
         owned qualname(owner ? PyUnicode_FromFormat("%s.%s", owner, d.name) : PyUnicode_FromString(d.name));
         if (!qualname) return -1;
-        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns));
+        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature));
         if (!f) return -1;
         if (d.kind == FunctionDef::static_method) {
             f = owned(PyStaticMethod_New(f.get()));
@@ -114,8 +114,9 @@ inline int install_class_functions(PyObject *module, PyTypeObject *type, const c
 /// The pickling refusal: `__reduce__` and `__setstate__` raising `TypeError` with `Message`.
 template <fixed_string Message> struct pickling_refused {
     static PyObject *refuse(PyObject *, PyObject *) noexcept { return raise(PyExc_TypeError, cstr<Message>()); }
-    static constexpr PyMethodDef reduce = {"__reduce__", refuse, METH_NOARGS, nullptr};
-    static constexpr PyMethodDef setstate = {"__setstate__", refuse, METH_O, nullptr};
+    static constexpr PyMethodDef reduce = {"__reduce__", refuse, METH_NOARGS, "__reduce__($self, /)\n--\n\n"};
+    static constexpr PyMethodDef setstate = {"__setstate__", refuse, METH_O,
+                                             "__setstate__($self, state, /)\n--\n\n"};
 };
 
 // ---------------------------------------------------------------------------------------------

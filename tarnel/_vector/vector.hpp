@@ -877,11 +877,11 @@ template <class Tr> struct Vector {
     static inline PyMethodDef plain_methods[] = {
         pickling::reduce,
         pickling::setstate,
-        {"__add__", m_add, METH_O | METH_COEXIST, nullptr},
-        {"__sub__", m_sub, METH_O | METH_COEXIST, nullptr},
-        {"__mul__", m_mul, METH_O | METH_COEXIST, nullptr},
-        {"__truediv__", m_truediv, METH_O | METH_COEXIST, nullptr},
-        {"__floordiv__", m_floordiv, METH_O | METH_COEXIST, nullptr},
+        {"__add__", m_add, METH_O | METH_COEXIST, "__add__($self, other, /)\n--\n\n"},
+        {"__sub__", m_sub, METH_O | METH_COEXIST, "__sub__($self, other, /)\n--\n\n"},
+        {"__mul__", m_mul, METH_O | METH_COEXIST, "__mul__($self, other, /)\n--\n\n"},
+        {"__truediv__", m_truediv, METH_O | METH_COEXIST, "__truediv__($self, other, /)\n--\n\n"},
+        {"__floordiv__", m_floordiv, METH_O | METH_COEXIST, "__floordiv__($self, other, /)\n--\n\n"},
         {nullptr, nullptr, 0, nullptr},
     };
 
@@ -912,6 +912,7 @@ PyTypeObject Vector<Tr>::type = {
     .tp_as_mapping = &as_mapping,
     .tp_hash = hash,
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE,
+    .tp_doc = cstr<name + "(*args)\n--\n\n">(),
     .tp_richcompare = richcompare,
     .tp_methods = plain_methods,
     .tp_getset = getset.data(),

@@ -322,6 +322,7 @@ PyTypeObject RenderTextureClass::type = {
     .tp_basicsize = sizeof(object),
     .tp_dealloc = dealloc,
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
+    .tp_doc = "RenderTexture(width, height)\n--\n\n",
     .tp_traverse = traverse,
     .tp_clear = clear,
     .tp_methods = plain_methods,

@@ -171,6 +171,7 @@ PyTypeObject Stream::type = {
     .tp_basicsize = sizeof(object),
     .tp_dealloc = dealloc,
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE,
+    .tp_doc = "AudioStream(sample_rate, sample_size, channels)\n--\n\n",
     .tp_methods = plain_methods,
     .tp_getset = getset,
     .tp_init = tp_init,

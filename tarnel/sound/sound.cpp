@@ -276,6 +276,7 @@ PyTypeObject SoundClass::type = {
     .tp_basicsize = sizeof(object),
     .tp_dealloc = dealloc,
     .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC,
+    .tp_doc = "Sound()\n--\n\n",
     .tp_traverse = traverse,
     .tp_clear = clear,
     .tp_methods = plain_methods,
