@@ -27,7 +27,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind
+.PHONY: all deps venv install test demo wheel test-wheel stubs clean distclean bench bench-callgrind test-valgrind
 
 all: install
 
@@ -55,9 +55,19 @@ test: install
 demo: install
 	scripts/headless.sh $(PY) examples/demo.py
 
-## wheel: a wheel in dist/ (its modules find libraylib where it was at build time)
+## wheel: the manylinux wheel in dist/ for $(PYTHON): built, then repaired by auditwheel, which
+##        copies libraylib and libglfw into it and points the modules at them relative to themselves
+WHEEL_TAG = cp$(subst .,,$(PYTHON))
 wheel: $(VENV_STAMP) | deps
-	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w dist .
+	rm -rf build/wheel-$(PYTHON) dist/tarnel-*-$(WHEEL_TAG)-*.whl
+	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w build/wheel-$(PYTHON) .
+	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" $(PY) -m auditwheel repair -w dist build/wheel-$(PYTHON)/tarnel-*.whl
+	$(PY) -m auditwheel show dist/tarnel-*-$(WHEEL_TAG)-*.whl
+
+## test-wheel: the wheel of `make wheel` installed into a fresh virtual environment in a temporary
+##             folder, and the tests run there against it, far from the sources and .deps
+test-wheel: wheel
+	TARNEL_PYTHON=$(PYTHON) scripts/test-wheel.sh dist/tarnel-*-$(WHEEL_TAG)-*.whl $(PYTEST_ARGS)
 
 ## test-valgrind: the audio and key tests under valgrind's memcheck, child interpreters included
 ## (slow; not part of `make test`). Leaks are not counted: raylib leaks by design on some paths.

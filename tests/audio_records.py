@@ -20,7 +20,7 @@ STREAM_UNLOADED = b"STREAM: Unloaded audio stream data from RAM"
 OPEN_DEVICE = """
 import ctypes
 import tarnel.key.key
-rl = ctypes.CDLL(next(l.split()[-1] for l in open("/proc/self/maps") if "libraylib.so" in l))
+rl = ctypes.CDLL(next(l.split()[-1] for l in open("/proc/self/maps") if "/libraylib" in l))
 rl.SetTraceLogLevel(5)
 rl.InitAudioDevice()
 assert rl.IsAudioDeviceReady()

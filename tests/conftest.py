@@ -20,7 +20,8 @@ def raylib_path():
     with open("/proc/self/maps") as maps:
         for line in maps:
             path = line.split()[-1]
-            if "libraylib.so" in os.path.basename(path):
+            # libraylib.so.600, or libraylib-<hash>.so.6.0.0 as a repaired wheel bundles it
+            if os.path.basename(path).startswith("libraylib") and ".so" in path:
                 return path
     raise RuntimeError("libraylib is not loaded")
 

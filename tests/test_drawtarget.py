@@ -336,7 +336,7 @@ def test_deallocation_releases(gpu):
 RELEASE_PREAMBLE = """
 import ctypes, gc, sys
 from tarnel.drawtarget import RenderTexture
-path = [line.split()[-1] for line in open("/proc/self/maps") if "libraylib.so" in line][0]
+path = [line.split()[-1] for line in open("/proc/self/maps") if "/libraylib" in line][0]
 rl = ctypes.CDLL(path)
 rl.InitWindow.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]
 rl.SetTraceLogLevel(3)
@@ -891,7 +891,7 @@ def test_larger_class_only_warns(which):
 RAYLIB = """
 import ctypes, sys
 from tarnel.drawtarget.drawtarget import RenderTexture
-path = [line.split()[-1] for line in open("/proc/self/maps") if "libraylib.so" in line][0]
+path = [line.split()[-1] for line in open("/proc/self/maps") if "/libraylib" in line][0]
 rl = ctypes.CDLL(path)
 rl.SetTraceLogLevel(5)
 rl.InitWindow.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]

@@ -41,7 +41,7 @@ def test_any_code_answers_a_bool(code):
 
 WINDOW = """
 import ctypes
-path = next(l.split()[-1] for l in open("/proc/self/maps") if "libraylib.so" in l)
+path = next(l.split()[-1] for l in open("/proc/self/maps") if "/libraylib" in l)
 rl = ctypes.CDLL(path)
 rl.SetTraceLogLevel(4)
 rl.InitWindow(64, 64, b"keys")
