@@ -27,7 +27,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel test-wheel stubs clean distclean bench bench-callgrind test-valgrind
+.PHONY: all deps venv install test demo wheel sdist test-wheel stubs clean distclean bench bench-callgrind test-valgrind
 
 all: install
 
@@ -63,6 +63,12 @@ wheel: $(VENV_STAMP) | deps
 	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w build/wheel-$(PYTHON) .
 	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" $(PY) -m auditwheel repair -w dist build/wheel-$(PYTHON)/tarnel-*.whl
 	$(PY) -m auditwheel show dist/tarnel-*-$(WHEEL_TAG)-*.whl
+
+## sdist: the source distribution in dist/; building it needs raylib 6.0 (scripts/deps.sh), and
+##        says so when pkg-config finds none
+sdist: $(VENV_STAMP)
+	rm -f dist/tarnel-*.tar.gz
+	$(PY) -m build --sdist --no-isolation --outdir dist .
 
 ## test-wheel: the wheel of `make wheel` installed into a fresh virtual environment in a temporary
 ##             folder, and the tests run there against it, far from the sources and .deps
