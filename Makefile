@@ -21,7 +21,7 @@ SOURCES_LIST := build/.tarnel-sources
 # Everything the installed package is made from. The list itself is a prerequisite too (rewritten
 # only when it changes), so that removing a file also reinstalls.
 SOURCES := $(sort $(shell find tarnel -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
-                                                 -o -name '*.py' \) -not -path '*/__pycache__/*') \
+                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed \) -not -path '*/__pycache__/*') \
                   CMakeLists.txt pyproject.toml README.md)
 $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo '$(SOURCES)' >$(SOURCES_LIST); })
 
@@ -47,9 +47,16 @@ $(INSTALL_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stam
 	$(PIP_INSTALL) .
 	@touch $@
 
-## test: the tests, against the installed package, on a virtual screen with null sound
+## test: the tests, against the installed package, on a virtual screen with null sound; first, that
+##       the type stubs are what the modules give (make stubs rewrites them)
 test: install
+	$(PY) -P scripts/stubgen.py --check
 	scripts/headless.sh $(VENV)/bin/pytest $(PYTEST_ARGS)
+
+## stubs: the type stubs tarnel/<m>/<m>.pyi, generated from the installed modules (then reinstalled)
+stubs: install
+	$(PY) -P scripts/stubgen.py
+	@$(MAKE) --no-print-directory install
 
 ## demo: examples/demo.py, on a virtual screen with null sound
 demo: install

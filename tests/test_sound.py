@@ -112,11 +112,11 @@ def test_load_by_keyword_on_the_class_or_an_instance(path):
 
 
 def test_load_and_load_alias_are_annotated_static_functions():
-    for name in ("load", "load_alias"):
+    for name, parameter in (("load", {"file_name": "str"}), ("load_alias", {"source": "Sound"})):
         f = getattr(Sound, name)
         assert isinstance(Sound.__dict__[name], staticmethod)
         assert (f.__name__, f.__qualname__, f.__module__) == (name, f"Sound.{name}", "tarnel.sound.sound")
-        assert f.__annotations__ == {"return": "Sound"}
+        assert f.__annotations__ == {**parameter, "return": "Sound"}
 
 
 class Text(str):

@@ -85,11 +85,15 @@ inline PyTypeObject function_type = {
     .tp_descr_get = function_get,
 };
 
+/// Makes a function's `__annotations__` dict, given its return annotation (null: none).
+using annotate_fn = PyObject *(*)(const char *returns) noexcept;
+
 /// A new function object; its strings are made here, once, at module initialisation.
 /// `returns`, when given, is its return annotation; `text_signature` (static storage) its
-/// parameters as `inspect` reads them.
+/// parameters as `inspect` reads them; `annotate`, when given, adds its parameters' annotations.
 inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
-                               const char *returns = nullptr, const char *text_signature = nullptr) noexcept {
+                               const char *returns = nullptr, const char *text_signature = nullptr,
+                               annotate_fn annotate = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
@@ -98,7 +102,10 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
-    f->annotations = returns ? Py_BuildValue("{ss}", "return", returns) : PyDict_New();
+    if (annotate)
+        f->annotations = annotate(returns);
+    else
+        f->annotations = returns ? Py_BuildValue("{ss}", "return", returns) : PyDict_New();
     if (!f->name || !f->module || !f->annotations) {
         Py_DECREF(f);
         return nullptr;
@@ -185,6 +192,7 @@ inline bool bind(const char *fname, Names<N> &names, PyObject *const *args, Py_s
 template <fixed_string Name> struct Float {
     static constexpr auto name = Name;
     using type = double;
+    static const char *annotation() noexcept { return "float"; }
     static bool convert(PyObject *o, type &v) noexcept { return as_double(o, v); }
 };
 
@@ -192,6 +200,7 @@ template <fixed_string Name> struct Float {
 template <fixed_string Name> struct Int {
     static constexpr auto name = Name;
     using type = int;
+    static const char *annotation() noexcept { return "int"; }
     static bool convert(PyObject *o, type &v) noexcept { return as_int(o, v); }
 };
 
@@ -199,6 +208,7 @@ template <fixed_string Name> struct Int {
 template <fixed_string Name> struct Any {
     static constexpr auto name = Name;
     using type = PyObject *;
+    static const char *annotation() noexcept { return "object"; }
     static bool convert(PyObject *o, type &v) noexcept {
         v = o;
         return true;
@@ -216,6 +226,7 @@ template <fixed_string Name> struct Any {
 template <fixed_string Name, class C> struct Instance {
     static constexpr auto name = Name;
     using type = typename C::object *;
+    static const char *annotation() noexcept { return cstr<C::name>(); }
     static bool convert(PyObject *o, type &v) noexcept {
         if (!C::check(o)) [[unlikely]]
             return wrong_argument_type(cstr<Name>(), C::type_object(), o);
@@ -228,6 +239,7 @@ template <fixed_string Name, class C> struct Instance {
 template <fixed_string Name, PyTypeObject *T> struct Exactly {
     static constexpr auto name = Name;
     using type = PyObject *;
+    static const char *annotation() noexcept { return T->tp_name; }
     static bool convert(PyObject *o, type &v) noexcept {
         if (!Py_IS_TYPE(o, T)) [[unlikely]]
             return wrong_argument_type(cstr<Name>(), T, o);
@@ -266,6 +278,42 @@ template <bool Method, class... Ps> constexpr auto text_signature() {
         return fixed_string("()");
     else
         return fixed_string("(") + parameter_list<Ps...>() + ")";
+}
+
+/// The annotation of what a typed implementation returns, where its C++ type tells it.
+template <class R> constexpr const char *result_annotation() {
+    if constexpr (std::is_void_v<R>)
+        return "None";
+    else if constexpr (std::is_same_v<R, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<R, double>)
+        return "float";
+    else
+        return nullptr; // an object: the member states it with `returning`
+}
+
+inline bool set_text(PyObject *dict, const char *key, const char *text) noexcept {
+    owned value(PyUnicode_FromString(text));
+    return value && PyDict_SetItemString(dict, key, value.get()) == 0;
+}
+
+/// `__annotations__`: each parameter whose kind names its type, then the return annotation
+/// (`returns`, else the one `R` implies, else none).
+template <class R, class... Ps> PyObject *annotations(const char *returns) noexcept {
+    owned d(PyDict_New());
+    if (!d)
+        return nullptr;
+    bool ok = ([&] {
+        if constexpr (requires { Ps::annotation(); })
+            return set_text(d.get(), cstr<Ps::name>(), Ps::annotation());
+        else
+            return true;
+    }() && ...);
+    if (!returns)
+        returns = result_annotation<R>();
+    if (ok && returns)
+        ok = set_text(d.get(), "return", returns);
+    return ok ? d.release() : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,10 +382,22 @@ struct FunctionDef {
     Kind kind;
     const char *returns = nullptr;   ///< the return annotation, if any
     const char *signature = nullptr; ///< its `__text_signature__`
+    annotate_fn annotate = nullptr;  ///< makes its `__annotations__`
 
     /// The same function with the return annotation `r`.
-    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r, signature}; }
+    constexpr FunctionDef returning(const char *r) const {
+        return {name, call, kind, r, signature, annotate};
+    }
 };
+
+template <auto Impl, class... A> using result_of = std::invoke_result_t<decltype(Impl), A...>;
+
+/// A function's registration from its parameter kinds `Ps`: its text signature (with the
+/// instance first for a `Method`), and its annotations, the return one implied by `R`.
+template <class R, bool Method, class... Ps>
+constexpr FunctionDef function_def(const char *name, vectorcallfunc call, FunctionDef::Kind kind) {
+    return {name, call, kind, nullptr, cstr<text_signature<Method, Ps...>()>(), annotations<R, Ps...>};
+}
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
 /// `check()` and `type_object()`.
@@ -365,13 +425,15 @@ template <class C> struct members {
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef method() {
-        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance, nullptr,
-                cstr<text_signature<true, Ps...>()>()};
+        using R = result_of<Impl, typename C::object *, typename Ps::type...>;
+        constexpr auto call = method_entry<Name, Impl, Ps...>;
+        return function_def<R, true, Ps...>(cstr<Name>(), call, FunctionDef::instance);
     }
     /// A static method: `Impl(Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef static_method() {
-        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method, nullptr,
-                cstr<text_signature<false, Ps...>()>()};
+        using R = result_of<Impl, typename Ps::type...>;
+        constexpr auto call = static_entry<Name, Impl, Ps...>;
+        return function_def<R, false, Ps...>(cstr<Name>(), call, FunctionDef::static_method);
     }
 
     /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
@@ -397,8 +459,9 @@ template <fixed_string Module> struct module_functions {
         return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
     template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef function() {
-        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function, nullptr,
-                cstr<text_signature<false, Ps...>()>()};
+        using R = result_of<Impl, typename Ps::type...>;
+        constexpr auto call = entry<Name, Impl, Ps...>;
+        return function_def<R, false, Ps...>(cstr<Name>(), call, FunctionDef::module_function);
     }
 };
 

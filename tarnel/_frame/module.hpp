@@ -81,7 +81,7 @@ inline int install_functions(PyObject *dict, const char *owner, const char *modu
     for (const FunctionDef &d : defs) {
         owned qualname(owner ? PyUnicode_FromFormat("%s.%s", owner, d.name) : PyUnicode_FromString(d.name));
         if (!qualname) return -1;
-        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature));
+        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature, d.annotate));
         if (!f) return -1;
         if (d.kind == FunctionDef::static_method) {
             f = owned(PyStaticMethod_New(f.get()));

@@ -812,11 +812,11 @@ template <class Tr> struct Vector {
     static constexpr auto make_getset(std::index_sequence<C...>, std::index_sequence<P...>) {
         return std::array<PyGetSetDef, N + swizzle_count + 2>{{
             {cstr<letter<C>>(), M::template getter<letter<C>, get_component<C>>,
-             M::template setter<letter<C>, set_component<C>>, nullptr, nullptr}...,
+             M::template setter<letter<C>, set_component<C>>, "float (settable)", nullptr}...,
             {cstr<swizzle_name<Tr::swizzle_word(P)>>(),
              M::template getter<swizzle_name<Tr::swizzle_word(P)>, get_swizzle<Tr::swizzle_word(P)>>, nullptr,
-             nullptr, nullptr}...,
-            {"length", M::template getter<"length", get_length>, nullptr, nullptr, nullptr},
+             cstr<name>(), nullptr}...,
+            {"length", M::template getter<"length", get_length>, nullptr, "float", nullptr},
             {nullptr, nullptr, nullptr, nullptr, nullptr},
         }};
     }
@@ -827,15 +827,34 @@ template <class Tr> struct Vector {
     // Python-visible methods
     // -----------------------------------------------------------------------------------------
 
+    /// Return annotations: `tuple[float, ...]` and `tuple[int, ...]` with N items.
+    template <fixed_string Item> static constexpr auto tuple_text() {
+        if constexpr (N == 2)
+            return fixed_string("tuple[") + Item + ", " + Item + "]";
+        else if constexpr (N == 3)
+            return fixed_string("tuple[") + Item + ", " + Item + ", " + Item + "]";
+        else
+            return fixed_string("tuple[") + Item + ", " + Item + ", " + Item + ", " + Item + "]";
+    }
+    static constexpr const char *self_text = cstr<name>();
+    static constexpr const char *float_tuple_text = cstr<tuple_text<"float">()>();
+    static constexpr const char *int_tuple_text = cstr<tuple_text<"int">()>();
+
     template <std::size_t... I> static constexpr auto static_constructors(std::index_sequence<I...>) {
         using Other = Instance<"other", Vector>;
         return std::array<FunctionDef, 6>{{
-            M::template static_method<fixed_string("from_") + Tr::short_name, cfrom_self, Other>(),
-            M::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>(),
-            M::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>(),
-            M::template static_method<"from_ints", arity::from_ints, Int<letter<I>>...>(),
-            M::template static_method<"from_floats", arity::from_doubles_as_floats, Float<letter<I>>...>(),
-            M::template static_method<fixed_string("from_") + Tr::letters, arity::new_, Float<letter<I>>...>(),
+            M::template static_method<fixed_string("from_") + Tr::short_name, cfrom_self, Other>()
+                .returning(self_text),
+            M::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>()
+                .returning(self_text),
+            M::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>()
+                .returning(self_text),
+            M::template static_method<"from_ints", arity::from_ints, Int<letter<I>>...>()
+                .returning(self_text),
+            M::template static_method<"from_floats", arity::from_doubles_as_floats, Float<letter<I>>...>()
+                .returning(self_text),
+            M::template static_method<fixed_string("from_") + Tr::letters, arity::new_, Float<letter<I>>...>()
+                .returning(self_text),
         }};
     }
 
@@ -848,24 +867,25 @@ template <class Tr> struct Vector {
     static constexpr auto instance_methods() {
         using Other = Instance<"other", Vector>;
         return std::array<FunctionDef, 19>{{
-            M::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>, Instance<"old_vec", Vector>>(),
-            M::template method<"get_tuple", flagged<get_tuple>>(),
-            M::template method<"to_round", flagged<to_round>>(),
-            M::template method<"get_round", flagged<get_round>>(),
-            M::template method<"to_abs", flagged<to_abs>>(),
-            M::template method<"get_abs", flagged<get_abs>>(),
-            M::template method<"to_neg", flagged<to_neg>>(),
-            M::template method<"get_neg", flagged<get_neg>>(),
-            M::template method<"get_int_tuple", flagged<get_int_tuple>>(),
-            M::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>(),
-            M::template method<"copy", flagged<copy>>(),
-            M::template method<"to_normalized", flagged<to_normalized>>(),
-            M::template method<"get_normalized", flagged<get_normalized>>(),
+            M::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>, Instance<"old_vec", Vector>>()
+                .returning("None"),
+            M::template method<"get_tuple", flagged<get_tuple>>().returning(float_tuple_text),
+            M::template method<"to_round", flagged<to_round>>().returning(self_text),
+            M::template method<"get_round", flagged<get_round>>().returning(self_text),
+            M::template method<"to_abs", flagged<to_abs>>().returning(self_text),
+            M::template method<"get_abs", flagged<get_abs>>().returning(self_text),
+            M::template method<"to_neg", flagged<to_neg>>().returning(self_text),
+            M::template method<"get_neg", flagged<get_neg>>().returning(self_text),
+            M::template method<"get_int_tuple", flagged<get_int_tuple>>().returning(int_tuple_text),
+            M::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>().returning(int_tuple_text),
+            M::template method<"copy", flagged<copy>>().returning(self_text),
+            M::template method<"to_normalized", flagged<to_normalized>>().returning(self_text),
+            M::template method<"get_normalized", flagged<get_normalized>>().returning(self_text),
             M::template method<"distance_to", flagged<distance_to>, Other>(),
             M::template method<"distance_squared_to", flagged<distance_squared_to>, Other>(),
             M::template method<"dot", flagged<dot>, Other>(),
-            M::template method<"__copy__", copy_noflag>(),
-            M::template method<"__deepcopy__", deepcopy, Any<"memo">>(),
+            M::template method<"__copy__", copy_noflag>().returning(self_text),
+            M::template method<"__deepcopy__", deepcopy, Any<"memo">>().returning(self_text),
             {nullptr, nullptr, FunctionDef::instance},
         }};
     }

@@ -273,11 +273,12 @@ struct RenderTextureClass {
     }
 
     static constexpr FunctionDef methods[] = {
-        M::method<"begin", py_begin>(),
-        M::method<"end", py_end>(),
+        M::method<"begin", py_begin>().returning("None"),
+        M::method<"end", py_end>().returning("None"),
         M::method<"unload", py_unload>(),
-        M::method<"__enter__", py_enter>(),
-        M::method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>(),
+        M::method<"__enter__", py_enter>().returning("RenderTexture"),
+        M::method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>().returning(
+            "Literal[False]"),
     };
 
     // -----------------------------------------------------------------------------------------
@@ -290,10 +291,10 @@ struct RenderTextureClass {
     static PyObject *get_id(object *s) noexcept { return PyLong_FromUnsignedLong(s->raw.id); }
 
     static inline PyGetSetDef getset[] = {
-        {"valid", M::getter<"valid", get_valid>, nullptr, nullptr, nullptr},
-        {"texture", M::getter<"texture", get_texture>, nullptr, nullptr, nullptr},
-        {"depth", M::getter<"depth", get_depth>, nullptr, nullptr, nullptr},
-        {"id", M::getter<"id", get_id>, nullptr, nullptr, nullptr},
+        {"valid", M::getter<"valid", get_valid>, nullptr, "bool", nullptr},
+        {"texture", M::getter<"texture", get_texture>, nullptr, "Texture | None", nullptr},
+        {"depth", M::getter<"depth", get_depth>, nullptr, "Texture | None", nullptr},
+        {"id", M::getter<"id", get_id>, nullptr, "int", nullptr},
         {nullptr, nullptr, nullptr, nullptr, nullptr},
     };
 

@@ -50,7 +50,7 @@ template <fixed_string Module, fixed_string Name, class Object, class Table, cla
     }
 
     static inline PyGetSetDef getset[] = {
-        {cstr<Fields::name>(), M::template getter<Fields::name, get<Fields::member>>, nullptr, nullptr,
+        {cstr<Fields::name>(), M::template getter<Fields::name, get<Fields::member>>, nullptr, "int",
          nullptr}...,
         {nullptr, nullptr, nullptr, nullptr, nullptr},
     };

@@ -135,9 +135,9 @@ using pcmfeed::call;
 template <fixed_string Name, auto Field, auto Set> constexpr auto cached = pcmfeed::cached_float<Stream, Name, Field, Set>::def;
 
 PyGetSetDef getset[] = {
-    {"valid", S::getter<"valid", valid>, nullptr, nullptr, nullptr},
-    {"processed", S::getter<"processed", ask<IsAudioStreamProcessed, object>>, nullptr, nullptr, nullptr},
-    {"playing", S::getter<"playing", ask<IsAudioStreamPlaying, object>>, nullptr, nullptr, nullptr},
+    {"valid", S::getter<"valid", valid>, nullptr, "bool", nullptr},
+    {"processed", S::getter<"processed", ask<IsAudioStreamProcessed, object>>, nullptr, "bool", nullptr},
+    {"playing", S::getter<"playing", ask<IsAudioStreamPlaying, object>>, nullptr, "bool", nullptr},
     cached<"volume", &object::volume, SetAudioStreamVolume>,
     cached<"pitch", &object::pitch, SetAudioStreamPitch>,
     cached<"pan", &object::pan, SetAudioStreamPan>,
@@ -146,7 +146,7 @@ PyGetSetDef getset[] = {
 
 constexpr FunctionDef methods[] = {
     S::method<"unload", unload>(),
-    S::method<"update", update, Any<"data">, Int<"frame_count">>(),
+    S::method<"update", update, Any<"data">, Int<"frame_count">>().returning("None"),
     S::method<"play", call<PlayAudioStream, object>>(),
     S::method<"pause", call<PauseAudioStream, object>>(),
     S::method<"resume", call<ResumeAudioStream, object>>(),

@@ -114,7 +114,7 @@ template <class C, fixed_string Name, auto Field, auto Set> struct cached_float 
         return 0;
     }
     static constexpr PyGetSetDef def = {cstr<Name>(), members<C>::template getter<Name, get>,
-                                        members<C>::template setter<Name, set>, nullptr, nullptr};
+                                        members<C>::template setter<Name, set>, "float (settable)", nullptr};
 };
 
 } // namespace tarnel::pcmfeed

@@ -152,6 +152,7 @@ PyObject *new_(::Sound raw, const Optional<int> *opt) noexcept {
 struct FileName {
     static constexpr auto name = fixed_string("file_name");
     using type = PyObject *;
+    static const char *annotation() noexcept { return "str"; }
     static bool convert(PyObject *o, type &v) noexcept {
         if (!PyUnicode_CheckExact(o) && o != Py_None) [[unlikely]]
             return wrong_argument_type(cstr<name>(), &PyUnicode_Type, o);
@@ -233,11 +234,11 @@ template <fixed_string Name, auto Field, auto Set>
 constexpr auto cached = pcmfeed::cached_float<SoundClass, Name, Field, Set>::def;
 
 PyGetSetDef getset[] = {
-    {"valid", S::getter<"valid", valid>, nullptr, nullptr, nullptr},
-    {"is_alias", S::getter<"is_alias", is_alias>, nullptr, nullptr, nullptr},
-    {"frame_count", S::getter<"frame_count", frame_count>, nullptr, nullptr, nullptr},
-    {"stream", S::getter<"stream", stream>, nullptr, nullptr, nullptr},
-    {"playing", S::getter<"playing", ask<IsSoundPlaying, object>>, nullptr, nullptr, nullptr},
+    {"valid", S::getter<"valid", valid>, nullptr, "bool", nullptr},
+    {"is_alias", S::getter<"is_alias", is_alias>, nullptr, "bool", nullptr},
+    {"frame_count", S::getter<"frame_count", frame_count>, nullptr, "int", nullptr},
+    {"stream", S::getter<"stream", stream>, nullptr, "AudioStream | None", nullptr},
+    {"playing", S::getter<"playing", ask<IsSoundPlaying, object>>, nullptr, "bool", nullptr},
     cached<"volume", &object::volume, SetSoundVolume>,
     cached<"pitch", &object::pitch, SetSoundPitch>,
     cached<"pan", &object::pan, SetSoundPan>,
@@ -248,7 +249,7 @@ constexpr FunctionDef methods[] = {
     S::method<"unload", c_unload>(),
     S::static_method<"load", load, FileName>().returning("Sound"),
     S::static_method<"load_alias", load_alias, Instance<"source", SoundClass>>().returning("Sound"),
-    S::method<"update", update, Any<"data">, Int<"frame_count">>(),
+    S::method<"update", update, Any<"data">, Int<"frame_count">>().returning("None"),
     S::method<"play", call<PlaySound, object>>(),
     S::method<"stop", call<StopSound, object>>(),
     S::method<"pause", call<PauseSound, object>>(),

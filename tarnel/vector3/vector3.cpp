@@ -33,7 +33,7 @@ struct VTable {
 constinit VTable vtable = {V::arity::new_, V::slots, cross};
 
 constexpr FunctionDef own_methods[] = {
-    V::M::method<"cross", V::flagged<cross>, Instance<"other", V>>(),
+    V::M::method<"cross", V::flagged<cross>, Instance<"other", V>>().returning("Vector3"),
 };
 
 } // namespace
