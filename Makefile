@@ -114,6 +114,6 @@ clean:
 	rm -rf build dist .pytest_cache .hypothesis
 	find tarnel tests examples -name __pycache__ -type d -prune -exec rm -rf {} + 2>/dev/null || true
 
-## distclean: also .venv, .venv-bench and .deps (the next build fetches and builds raylib again)
+## distclean: also .venv, .venv-3.13, .venv-bench and .deps (the next build fetches and builds raylib again)
 distclean: clean
-	rm -rf $(VENV) $(BENCH_VENV) .deps
+	rm -rf .venv .venv-3.13 $(BENCH_VENV) .deps
