@@ -51,8 +51,18 @@ SLOTS = {
     "__setitem__": "def __setitem__(self, index: int, value: float, /) -> None: ...",
 }
 # Slots that exist on the class but that no call can use (they always raise), left out.
-UNUSABLE = {"__radd__", "__rsub__", "__rmul__", "__rtruediv__", "__rfloordiv__", "__delitem__",
-            "__lt__", "__le__", "__gt__", "__ge__"}
+UNUSABLE = {
+    "__radd__",
+    "__rsub__",
+    "__rmul__",
+    "__rtruediv__",
+    "__rfloordiv__",
+    "__delitem__",
+    "__lt__",
+    "__le__",
+    "__gt__",
+    "__ge__",
+}
 SKIPPED = {"__doc__", "__new__", "__init__", "__pyx_vtable__", "__module__", "__dict__", "__weakref__"}
 
 
@@ -61,7 +71,9 @@ def extension_modules():
     root = pathlib.Path(tarnel.__file__).parent
     names = []
     for folder in sorted(p for p in root.iterdir() if p.is_dir()):
-        if any((folder / (folder.name + suffix)).exists() for suffix in importlib.machinery.EXTENSION_SUFFIXES):
+        if any(
+            (folder / (folder.name + suffix)).exists() for suffix in importlib.machinery.EXTENSION_SUFFIXES
+        ):
             names.append(f"tarnel.{folder.name}.{folder.name}")
     return names
 
@@ -76,13 +88,14 @@ class Writer:
         self.owners = owners  # class name -> full module name, over the whole package
         self.lines = []
         self.typing = set()
+        self.abc = set()
         self.extensions = set()
         self.imports = set()
 
     def type_text(self, text):
         """A type as written in an annotation, noting what it needs imported."""
         for word in re.findall(r"[A-Za-z_]\w*", text):
-            if word in ("Literal", "Protocol", "Sequence"):
+            if word in ("Literal", "Protocol"):
                 self.typing.add(word)
             owner = self.owners.get(word)
             if owner and owner != self.module.__name__:
@@ -121,23 +134,33 @@ class Writer:
         name = cls.__name__
         if text == "(*args)" and components:
             self.typing.add("overload")
-            self.typing.add("Sequence")
+            self.abc.add("Sequence")
             floats = ", ".join(f"{c}: float" for c in components)
-            forms = ["self", f"self, other: {name} | Sequence[float] | _Has{''.join(components).upper()}, /",
-                     f"self, {floats}, /"]
+            forms = [
+                "self",
+                f"self, other: {name} | Sequence[float] | _Has{''.join(components).upper()}, /",
+                f"self, {floats}, /",
+            ]
             for form in forms:
                 self.lines += ["    @overload", f"    def __init__({form}) -> None: ..."]
             return
         sig = inspect.signature(cls)
         params = ["self"] + [p.name for p in sig.parameters.values()]
-        # The constructors of the resource classes take integers, as their Parts of raylib do.
-        self.lines.append(f"    def __init__({', '.join(params[:1] + [p + ': int' for p in params[1:]])}) -> None: ...")
+        # The constructors of the resource classes take integers (sizes, rates), as raylib's do.
+        self.lines.append(
+            f"    def __init__({', '.join(params[:1] + [p + ': int' for p in params[1:]])}) -> None: ..."
+        )
 
     def cls(self, cls):
         name = cls.__name__
         members = vars(cls)
-        components = [k for k, d in members.items() if isinstance(d, types.GetSetDescriptorType)
-                      and (d.__doc__ or "") == "float" + SETTABLE and len(k) == 1]
+        components = [
+            k
+            for k, d in members.items()
+            if isinstance(d, types.GetSetDescriptorType)
+            and (d.__doc__ or "") == "float" + SETTABLE
+            and len(k) == 1
+        ]
         if components:
             self.protocol_for(components)
         if not cls.__flags__ & BASETYPE:
@@ -170,7 +193,9 @@ class Writer:
                 self.typing.add("NoReturn")
                 self.lines.append(f"    def {key}(self{arg}) -> NoReturn: ...")
             else:
-                raise SystemExit(f"stubgen: {cls.__module__}.{name}.{key} ({type(d).__name__}) has no stub rule")
+                raise SystemExit(
+                    f"stubgen: {cls.__module__}.{name}.{key} ({type(d).__name__}) has no stub rule"
+                )
         self.lines.append("")
 
     def protocol_for(self, components):
@@ -182,12 +207,14 @@ class Writer:
         self.lines += ["    def clamp_magnitude_ip(self, *args: float) -> object: ...", ""]
 
     def text(self):
-        for key, value in vars(self.module).items():
+        for value in vars(self.module).values():
             if isinstance(value, type) and value.__module__ == self.module.__name__:
                 self.cls(value)
             elif is_function(value):
                 self.function(value, "", method=False)
         head = [HEADER]
+        if self.abc:
+            head.append(f"from collections.abc import {', '.join(sorted(self.abc))}\n")
         if self.typing:
             head.append(f"from typing import {', '.join(sorted(self.typing))}\n")
         if self.extensions:
@@ -207,10 +234,6 @@ def generate():
     stubs = {}
     for m in modules:
         text = Writer(m, owners).text()
-        text = text.replace("from typing import ", "from collections.abc import Sequence\nfrom typing import ", 1) \
-            if "Sequence[" in text else text
-        text = re.sub(r"(from typing import [^\n]*)\bSequence, ", r"\1", text)
-        text = re.sub(r"(from typing import [^\n]*), Sequence\b", r"\1", text)
         short = m.__name__.rsplit(".", 1)[1]
         stubs[pathlib.Path("tarnel", short, short + ".pyi")] = text
     return stubs
@@ -232,7 +255,10 @@ def main():
             path.write_text(text)
             print(f"stubgen: wrote {rel}")
     if stale:
-        sys.exit("stubgen: these stubs differ from what the modules give; run `make stubs`:\n  " + "\n  ".join(stale))
+        sys.exit(
+            "stubgen: these stubs differ from what the modules give; run `make stubs`:\n  "
+            + "\n  ".join(stale)
+        )
 
 
 if __name__ == "__main__":

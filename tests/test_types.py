@@ -9,7 +9,6 @@ import pathlib
 import shutil
 import subprocess
 import sys
-import textwrap
 import types
 
 import pytest
@@ -58,8 +57,11 @@ CALLABLES = public_callables()
 
 
 def test_every_module_has_its_callables_found():
-    assert {label.split(".")[1] for label, *_ in CALLABLES} == {m.split(".")[1] for m in extension_modules()} - {
-        "image", "texture"  # views that only other modules make, with no callables of their own
+    assert {label.split(".")[1] for label, *_ in CALLABLES} == {
+        m.split(".")[1] for m in extension_modules()
+    } - {
+        "image",
+        "texture",  # views that only other modules make, with no callables of their own
     }
 
 
@@ -120,9 +122,9 @@ def test_class_signatures(cls, text):
 
 
 def test_help_shows_the_parameters():
-    from tarnel.vector2 import Vector2
-
     import pydoc
+
+    from tarnel.vector2 import Vector2
 
     assert "dot(self, /, other)" in pydoc.render_doc(Vector2.dot, renderer=pydoc.plaintext)
 
@@ -140,13 +142,22 @@ def test_every_module_ships_a_stub_and_the_package_is_typed():
 
 
 def run(args, cwd):
-    return subprocess.run(args, capture_output=True, text=True, cwd=cwd, timeout=600)
+    return subprocess.run(args, check=False, capture_output=True, text=True, cwd=cwd, timeout=600)
 
 
 def test_stubtest_finds_the_stubs_true_to_the_modules(tmp_path):
     # From an empty folder, so that only the installed package is seen.
-    proc = run([sys.executable, "-m", "mypy.stubtest", "--allowlist", str(HERE / "stubtest-allowlist.txt"),
-                *extension_modules()], tmp_path)
+    proc = run(
+        [
+            sys.executable,
+            "-m",
+            "mypy.stubtest",
+            "--allowlist",
+            str(HERE / "stubtest-allowlist.txt"),
+            *extension_modules(),
+        ],
+        tmp_path,
+    )
     assert proc.returncode == 0, proc.stdout + proc.stderr
 
 
@@ -184,7 +195,9 @@ def user_script(tmp_path):
 
 
 def test_mypy_flags_the_mistakes_and_nothing_else(user_script):
-    proc = run([sys.executable, "-m", "mypy", "--no-incremental", "--strict", user_script.name], user_script.parent)
+    proc = run(
+        [sys.executable, "-m", "mypy", "--no-incremental", "--strict", user_script.name], user_script.parent
+    )
     assert flagged_lines(proc.stdout, user_script) == set(MISTAKES), proc.stdout
 
 

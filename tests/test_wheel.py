@@ -30,7 +30,9 @@ def copied(tmp_path):
 def import_in_child(root, module):
     """Imports `module` in a fresh interpreter that sees only `root` (no site-packages)."""
     code = f"import sys; sys.path.insert(0, {str(root)!r}); import {module}; print({module}.__file__)"
-    return subprocess.run([sys.executable, "-I", "-S", "-c", code], capture_output=True, text=True, timeout=60)
+    return subprocess.run(
+        [sys.executable, "-I", "-S", "-c", code], check=False, capture_output=True, text=True, timeout=60
+    )
 
 
 def test_the_copy_imports_from_its_own_folder(copied):
