@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <structmember.h>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 
@@ -279,6 +280,19 @@ template <bool Method, class... Ps> constexpr auto text_signature() {
     else
         return fixed_string("(") + parameter_list<Ps...>() + ")";
 }
+
+namespace detail {
+// The text `inspect` parses, for the shapes the members use and for a parameter with a default.
+struct DefaultedExample {
+    static constexpr auto name = fixed_string("volume");
+    static constexpr auto default_text = fixed_string("1.0");
+};
+static_assert(std::string_view(text_signature<true>().s) == "($self, /)");
+static_assert(std::string_view(text_signature<false>().s) == "()");
+static_assert(std::string_view(text_signature<true, Float<"x">, DefaultedExample>().s) ==
+              "($self, /, x, volume=1.0)");
+static_assert(std::string_view(text_signature<false, Int<"key">>().s) == "(key)");
+} // namespace detail
 
 /// The annotation of what a typed implementation returns, where its C++ type tells it.
 template <class R> constexpr const char *result_annotation() {
