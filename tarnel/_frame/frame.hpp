@@ -6,3 +6,4 @@
 #include "function.hpp"
 #include "module.hpp"
 #include "resource.hpp"
+#include "class.hpp"

@@ -10,7 +10,11 @@ using namespace tarnel;
 struct Traits : vector::names<"vector3", "Vector3", "xyz"> {
     using value = float;
     /// Lexicographic, except that xzy stands before xzx.
-    static constexpr int swizzle_word(int p) { return p == 6 ? 7 : p == 7 ? 6 : p; }
+    static constexpr std::array<swizzle, 27> swizzles = {
+        "xxx", "xxy", "xxz", "xyx", "xyy", "xyz", "xzy", "xzx", "xzz", //
+        "yxx", "yxy", "yxz", "yyx", "yyy", "yyz", "yzx", "yzy", "yzz", //
+        "zxx", "zxy", "zxz", "zyx", "zyy", "zyz", "zzx", "zzy", "zzz",
+    };
 };
 using V = vector::Vector<Traits>;
 using object = V::object;
@@ -25,17 +29,17 @@ PyObject *cross(object *s, object *o, int) noexcept {
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::arity::new_) new_;
-    V::Slots shared;
+    decltype(&V::components::new_) new_;
+    V::SharedEntries shared;
     PyObject *(*cross)(object *, object *, int);
 };
 
-constinit VTable vtable = {V::arity::new_, V::slots, cross};
+constinit VTable vtable = {V::components::new_, V::shared_entries, cross};
 
 constexpr FunctionDef own_methods[] = {
-    V::M::method<"cross", V::flagged<cross>, Instance<"other", V>>(),
+    V::method<"cross", V::flagged<cross>, Instance<"other", V>>(),
 };
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector3() { return tarnel::Module<tarnel::vector::VectorModule<V, &vtable, own_methods>>::init_def(); }
+PyMODINIT_FUNC PyInit_vector3() { return ClassModule<V, &vtable, own_methods>::definition(); }
