@@ -75,6 +75,34 @@ inline char *write_float_repr(char *out, double v) noexcept {
     return out + 2;
 }
 
+/// CPython's hash of a float, `hash(v)`, read from the bits of `v`. A finite value is m * 2**e
+/// for an integer significand m, and its hash is its sign times m * 2**e modulo the prime
+/// P = 2**61 - 1; as 2**61 is 1 modulo P, multiplying by 2**e modulo P rotates m (less than 2**53)
+/// by e modulo 61 places within 61 bits. A NaN or an infinity takes CPython's own route, where a
+/// NaN hashes by the identity of `owner`.
+inline Py_hash_t float_hash(double v, PyObject *owner) noexcept {
+    constexpr int hash_bits = 61;
+    constexpr std::uint64_t modulus = (std::uint64_t{1} << hash_bits) - 1;
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const int biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased_exponent == 0x7ff) [[unlikely]]
+        return _Py_HashDouble(owner, v);
+    std::uint64_t m = bits & fraction_mask;
+    int e = -1074; // subnormal (or zero): m * 2**-1074
+    if (biased_exponent != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased_exponent - 1075;
+    }
+    // e lies in [-1074, 971]; shifted by a multiple of 61 it is non-negative for the remainder.
+    const unsigned r = static_cast<unsigned>(e + 61 * 18) % hash_bits;
+    std::uint64_t x = ((m << r) & modulus) | (m >> (hash_bits - r));
+    if (bits >> 63) x = -x; // CPython multiplies the unsigned hash by the sign
+    if (x == static_cast<std::uint64_t>(-1)) x = static_cast<std::uint64_t>(-2);
+    return static_cast<Py_hash_t>(x);
+}
+static_assert(sizeof(Py_hash_t) == 8 && _PyHASH_BITS == 61, "the float hash is reproduced for 64-bit builds");
+
 /// The names of a vector class: its module's short name, its class name and its component letters;
 /// the component count follows from them.
 template <fixed_string Short, fixed_string Name, fixed_string Letters> struct names {
@@ -725,25 +753,15 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     // Object protocol: hash, equality, repr
     // -----------------------------------------------------------------------------------------
 
-    /// The hash of a component as a Python float. An integral value below 2**61 in magnitude hashes
-    /// to itself (-1 excepted), as its int would; everything else takes CPython's own route.
-    static Py_hash_t component_hash(PyObject *self, double v) noexcept {
-        constexpr double limit = 2305843009213693952.0; // 2**61
-        if (v > -limit && v < limit) {
-            auto i = static_cast<int64_t>(v);
-            if (static_cast<double>(i) == v) return i == -1 ? -2 : static_cast<Py_hash_t>(i);
-        }
-        return _Py_HashDouble(self, v);
-    }
-
-    /// The hash of the tuple of the components as Python floats, computed without the tuple.
+    /// The hash of the tuple of the components as Python floats, computed without the tuple. A NaN
+    /// component, which as a float hashes by its object's identity, hashes by the vector's.
     static Py_hash_t hash(PyObject *self) noexcept {
         constexpr Py_uhash_t prime1 = 11400714785074694791ULL, prime2 = 14029467366897019727ULL,
                              prime5 = 2870177450012600261ULL;
         Py_uhash_t acc = prime5;
         for (int i = 0; i < N; ++i) {
             Py_uhash_t lane = static_cast<Py_uhash_t>(
-                component_hash(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
+                float_hash(static_cast<double>(reinterpret_cast<object *>(self)->c[i]), self));
             acc += lane * prime2;
             acc = (acc << 31) | (acc >> 33);
             acc *= prime1;
