@@ -5,14 +5,11 @@ import builtins
 import ctypes
 import importlib
 import sys
-import traceback
 import types
 
 import pytest
 
-from conftest import run_python
-from native import api, capsule, table_address
-from vector_kinds import KINDS, V2, V3, V4, components, kind  # noqa: F401  (kind is a fixture)
+from helpers import KINDS, V2, V3, V4, api, capsule, components, entries, run_python, table_address
 
 Vector2, Vector3, Vector4 = V2.cls, V3.cls, V4.cls
 
@@ -23,10 +20,6 @@ api.PyModule_ExecDef.argtypes = [ctypes.py_object, ctypes.c_void_p]
 api.PyObject_Vectorcall.restype = ctypes.py_object
 api.PyObject_Vectorcall.argtypes = [ctypes.py_object, ctypes.POINTER(ctypes.py_object), ctypes.c_size_t,
                                     ctypes.py_object]
-
-
-def tb_names(excinfo):
-    return [f.name for f in traceback.extract_tb(excinfo.value.__traceback__)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -377,7 +370,7 @@ def test_integer_conversion(value, expected):
 
 
 @pytest.mark.parametrize(
-    "call, exception, entries",
+    "call, exception, members",
     [
         (lambda k: getattr(k.cls, k.components_ctor)(*["a"] * k.n), TypeError, ["{c}"]),
         (lambda k: k.cls.from_tuple((1, "a", 3, 4)), TypeError, ["from_tuple", "cfrom_tuple"]),
@@ -397,18 +390,18 @@ def test_integer_conversion(value, expected):
     ids=["from-components", "from_tuple", "from_list", "from_ints", "dot", "copy", "x-set", "x-delete",
          "getitem-conversion", "getitem-range", "setitem", "mul", "add", "init"],
 )
-def test_traceback_entries(kind, call, exception, entries):
+def test_traceback_entries(kind, call, exception, members):
     with pytest.raises(exception) as e:
         call(kind)
-    names = tb_names(e)
-    expected = [kind.qual(m.format(c=kind.components_ctor)) for m in entries]
+    names = entries(e)
+    expected = [kind.qual(m.format(c=kind.components_ctor)) for m in members]
     assert names[len(names) - len(expected):] == expected
 
 
 def test_traceback_of_a_static_constructor_by_name():
     with pytest.raises(TypeError) as e:
         Vector2.from_xy("a", 1)
-    assert tb_names(e)[-1] == "tarnel.vector2.vector2.Vector2.from_xy"
+    assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.from_xy"
     with pytest.raises(TypeError) as e:
         Vector2().x = "a"
-    assert tb_names(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"
+    assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"

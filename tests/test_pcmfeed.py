@@ -10,7 +10,7 @@ import pytest
 from tarnel.pcmfeed import AudioStream
 from tarnel.pcmfeed import pcmfeed as pcmfeed_module
 
-from audio_records import (
+from helpers import (
     BAD_UPDATES,
     PICKLING,
     PICKLING_REFUSED,
@@ -25,11 +25,11 @@ from audio_records import (
     AudioStreamInstance,
     OptionalInt,
     native_table,
+    run_python,
     optional,
     stream_releases,
     table_address,
 )
-from conftest import run_python
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 

@@ -12,7 +12,7 @@ from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 from tarnel.sound import sound as sound_module
 
-from audio_records import (
+from helpers import (
     BAD_UPDATES,
     PICKLING,
     PICKLING_REFUSED,
@@ -28,10 +28,10 @@ from audio_records import (
     SoundInstance,
     heap_in_use,
     native_table,
+    run_python,
     stream_releases,
     table_address,
 )
-from conftest import run_python
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 
@@ -582,7 +582,7 @@ def test_slot_0_new_takes_an_alias_record(raylib, table, path):
 
 
 def test_slot_0_new_accepts_a_record_without_a_sound(table):
-    from audio_records import SoundRecord
+    from helpers import SoundRecord
 
     s = table["new"](SoundRecord(), None)
     assert not s.valid and type(s.stream) is AudioStream and not s.stream.valid

@@ -15,8 +15,7 @@ from fractions import Fraction
 import numpy as np
 import pytest
 
-from conftest import run_python
-from vector_kinds import KINDS, bits, components, kind, same_all  # noqa: F401  (kind is a fixture)
+from helpers import KINDS, bits, components, run_python, same_all
 
 INF, NAN = math.inf, math.nan
 PICKLING = "Pickling of struct members such as self.data must be explicitly requested with @auto_pickle(True)"
@@ -109,7 +108,7 @@ def test_clamp_magnitude_ip_is_looked_up_as_hasattr_does(kind):
 @pytest.mark.parametrize("count", range(6))
 def test_construction_argument_count(kind, count):
     if count in (0, 1, kind.n):
-        return
+        pytest.skip(f"{count} is a valid argument count of {kind.name}")
     with pytest.raises(TypeError) as e:
         kind.cls(*range(count))
     assert str(e.value) == f"{kind.name}() takes 0, 1, or {kind.n} arguments, but {count} were given"
@@ -119,7 +118,7 @@ def test_construction_argument_count(kind, count):
 @pytest.mark.parametrize("seq_type", [tuple, list])
 def test_construction_sequence_length(kind, length, seq_type):
     if length == kind.n:
-        return
+        pytest.skip(f"{length} is the length {kind.name} takes")
     with pytest.raises(TypeError) as e:
         kind.cls(seq_type(range(length)))
     assert str(e.value) == f"{kind.name}() takes a sequence of length {kind.n}, but got {length}"
