@@ -4,12 +4,19 @@ objects, argument binding and conversions, and traceback entries under qualified
 import builtins
 import ctypes
 import importlib
+import pathlib
+import pickle
 import sys
+import traceback
 import types
 
 import pytest
 
-from helpers import KINDS, V2, V3, V4, api, capsule, components, entries, run_python, table_address
+from helpers import KINDS, V2, V3, V4, api, capsule, components, entries, native_entry, run_python, table_address
+from tarnel.drawtarget.drawtarget import RenderTexture
+from tarnel.key import key
+from tarnel.pcmfeed.pcmfeed import AudioStream
+from tarnel.sound.sound import Sound
 
 Vector2, Vector3, Vector4 = V2.cls, V3.cls, V4.cls
 
@@ -405,3 +412,53 @@ def test_traceback_of_a_static_constructor_by_name():
     with pytest.raises(TypeError) as e:
         Vector2().x = "a"
     assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"
+
+
+@pytest.mark.parametrize("cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture], ids=lambda c: c.__name__)
+@pytest.mark.parametrize(
+    "member, attempt",
+    [("__reduce__", lambda o: o.__reduce__()), ("__setstate__", lambda o: o.__setstate__(None)),
+     ("__reduce__", pickle.dumps), ("__reduce__", lambda o: o.__reduce_ex__(2))],
+    ids=["reduce", "setstate", "dumps", "reduce_ex"],
+)
+def test_pickling_refusal_adds_its_traceback_entry(cls, member, attempt):
+    obj = cls.__new__(cls)  # allocated only: nothing reaches raylib
+    with pytest.raises(TypeError) as e:
+        attempt(obj)
+    assert entries(e)[-1] == f"{cls.__module__}.{cls.__name__}.{member}"
+
+
+SOURCES = pathlib.Path(__file__).resolve().parents[1]
+
+
+def bare(cls):
+    return cls.__new__(cls)
+
+
+@pytest.mark.parametrize(
+    "call, file, text",
+    [
+        (lambda: key.down("a"), "tarnel/key/key.cpp", '"down"'),
+        (lambda: Vector3().cross(None), "tarnel/vector3/vector3.cpp", '"cross"'),
+        (lambda: Vector2.from_xy("a", 1), "tarnel/_vector/vector.hpp", '"from_") + Tr::letters'),
+        (lambda: setattr(Vector2(), "x", "a"), "tarnel/_vector/vector.hpp", "set_component"),
+        (lambda: native_entry(Vector2, 2, ctypes.py_object, ctypes.py_object)([1.0]), "tarnel/_vector/vector.hpp",
+         "add_traceback"),
+        (lambda: bare(AudioStream).update(None, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"update"'),
+        (lambda: setattr(bare(AudioStream), "volume", "loud"), "tarnel/pcmfeed/pcmfeed.cpp", '"volume"'),
+        (lambda: AudioStream("a", 1, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"__init__"'),
+        (lambda: Sound.load(1), "tarnel/sound/sound.cpp", '"load"'),
+        (lambda: bare(RenderTexture).__exit__(), "tarnel/drawtarget/drawtarget.cpp", '"__exit__"'),
+        (lambda: RenderTexture(1), "tarnel/drawtarget/drawtarget.cpp", '"__init__"'),
+    ],
+    ids=["function", "own-method", "static-method", "setter", "native-entry", "resource-method",
+         "cached-property", "init", "static-constructor", "context-manager", "init-dict-binder"],
+)
+def test_traceback_entries_point_at_the_members_source(call, file, text):
+    with pytest.raises(TypeError) as e:
+        call()
+    frame = traceback.extract_tb(e.tb)[-1]
+    assert frame.filename == file
+    lines = (SOURCES / file).read_text().splitlines()
+    # A call that spans lines is reported at the line of its argument list.
+    assert any(text in line for line in lines[frame.lineno - 2 : frame.lineno]), (frame.lineno, text)

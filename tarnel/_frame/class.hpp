@@ -69,6 +69,10 @@ template <class C> constexpr auto collect_builtin_methods() {
 /// A variable template, so that it is made only once `C` is complete.
 template <class C> constinit inline auto builtin_methods = collect_builtin_methods<C>();
 
+/// The getset table of class `C`, filled from its `properties` when it is published; the entry
+/// after them stays empty and ends the table.
+template <class C> constinit inline std::array<PyGetSetDef, std::size(C::properties) + 1> getset_table{};
+
 /// The base of every class of the package, `Self` being the class itself (its members, as static
 /// functions). `Self` provides:
 ///   static constexpr PyTypeObject slots()   the slots and flags of its own (designated fields);
@@ -77,6 +81,7 @@ template <class C> constinit inline auto builtin_methods = collect_builtin_metho
 ///                                           the class: the type object is made from it as soon
 ///                                           as a member that uses the type is compiled.
 /// and, when it has them:
+///   properties              its properties (PropertyDef), in this order
 ///   methods                 its function objects (FunctionDef), installed in this order
 ///   pickling_refused        the message of its pickling refusal (a fixed_string)
 ///   operator_methods        plain built-in methods exposed by name (PyMethodDef)
@@ -126,6 +131,8 @@ struct Class : members<Self> {
         t.tp_basicsize = sizeof(object);
         t.tp_flags |= Py_TPFLAGS_DEFAULT | (subclassable ? Py_TPFLAGS_BASETYPE : 0);
         t.tp_methods = builtin_methods<Self>.data();
+        if constexpr (requires { Self::properties; })
+            t.tp_getset = getset_table<Self>.data();
         return t;
     }
 
@@ -141,6 +148,13 @@ struct Class : members<Self> {
     static int publish(PyObject *module, const Table *native_table,
                        std::span<const FunctionDef> extra = {}) noexcept {
         table = native_table;
+        if constexpr (requires { Self::properties; }) {
+            std::size_t i = 0;
+            for (const PropertyDef &p : Self::properties) {
+                getset_table<Self>[i++] = p.def;
+                *p.site = p.where;
+            }
+        }
         if (publish_class(module, &type, cstr<name>(), table) < 0) return -1;
         if constexpr (requires { typename Self::imports; })
             if (bind_all(static_cast<typename Self::imports *>(nullptr)) < 0) return -1;

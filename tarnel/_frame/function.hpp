@@ -4,7 +4,6 @@
 
 #include "convert.hpp"
 
-#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <structmember.h>
@@ -28,13 +27,12 @@ struct FunctionObject {
     PyObject *qualname;
     PyObject *module;
     PyObject *annotations; ///< a dict, as a Python function's `__annotations__`
-    std::source_location where; ///< where the member is declared, for its traceback entries
 };
 
-/// Where the function object `callable` was declared.
-inline std::source_location declared_at(PyObject *callable) noexcept {
-    return reinterpret_cast<FunctionObject *>(callable)->where;
-}
+/// Where the member with the qualified name `Qual` is declared, for its traceback entries: set when
+/// its function object or property is made, read only when it fails, so that the calls that
+/// succeed carry nothing for it.
+template <fixed_string Qual> inline std::source_location member_site{};
 
 inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
     if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
@@ -88,13 +86,11 @@ inline PyTypeObject function_type = {
 /// A new function object; its strings are made here, once, at module initialisation.
 /// `returns`, when given, is its return annotation.
 inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
-                               const char *returns = nullptr,
-                               std::source_location where = std::source_location::current()) noexcept {
+                               const char *returns = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
     f->vectorcall = call;
-    f->where = where;
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
@@ -263,15 +259,14 @@ template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noex
 
 /// Binds, converts (in parameter order, stopping at the first failure) and calls `Impl` with
 /// `lead...` (the instance, for a method) followed by the converted values. A failure adds the
-/// traceback entry `Qual` at `where`, the member's declaration.
+/// traceback entry `Qual` at the member's declaration.
 template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-inline PyObject *bind_and_call(std::source_location where, PyObject *const *args, Py_ssize_t nargs,
-                               PyObject *kwnames, Lead... lead) noexcept {
+inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Lead... lead) noexcept {
     constexpr std::size_t N = sizeof...(Ps);
     static constexpr Params<N> params{{cstr<Ps::name>()...}, {interned<Ps::name>...}};
     PyObject *bound[N == 0 ? 1 : N];
     if (!bind<N>(cstr<Short>(), params, args, nargs, kwnames, bound)) {
-        add_traceback(cstr<Qual>(), where);
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     std::tuple<typename Ps::type...> values;
@@ -279,29 +274,31 @@ inline PyObject *bind_and_call(std::source_location where, PyObject *const *args
         return (Ps::convert(bound[I], std::get<I>(values)) && ...);
     }(std::index_sequence_for<Ps...>{});
     if (!ok) [[unlikely]] {
-        add_traceback(cstr<Qual>(), where);
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     PyObject *r = std::apply([&](auto... v) { return call_to_python(Impl, lead..., v...); }, values);
     if (!r) [[unlikely]]
-        add_traceback(cstr<Qual>(), where);
+        add_traceback(cstr<Qual>(), member_site<Qual>);
     return r;
 }
 
-/// `bind_and_call` for the (tuple, dict) arguments that `tp_init` receives.
-template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-PyObject *bind_and_call_tuple_dict(std::source_location where, PyObject *args, PyObject *kwds,
-                                   Lead... lead) noexcept {
+/// `bind_and_call` of a method for the (tuple, dict) arguments that `tp_init` receives; its
+/// traceback entries point at the caller.
+template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class Object>
+PyObject *bind_and_call_tuple_dict(PyObject *args, PyObject *kwds, Object *self,
+                                   std::source_location where = std::source_location::current()) noexcept {
+    member_site<Qual> = where;
     Py_ssize_t nargs = PyTuple_GET_SIZE(args);
     if (!kwds || PyDict_GET_SIZE(kwds) == 0) [[likely]]
-        return bind_and_call<Qual, Short, Impl, Ps...>(where, &PyTuple_GET_ITEM(args, 0), nargs, nullptr, lead...);
+        return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(args, 0), nargs, nullptr, self);
     Py_ssize_t nkw = PyDict_GET_SIZE(kwds);
     // The positional and keyword values side by side in one tuple, which also keeps them alive
     // while the conversions run Python code.
     owned values(PyTuple_New(nargs + nkw));
     owned kwnames(PyTuple_New(nkw));
     if (!values || !kwnames) {
-        add_traceback(cstr<Qual>(), where);
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     for (Py_ssize_t i = 0; i < nargs; ++i)
@@ -313,8 +310,7 @@ PyObject *bind_and_call_tuple_dict(std::source_location where, PyObject *args, P
         PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
         ++i;
     }
-    return bind_and_call<Qual, Short, Impl, Ps...>(where, &PyTuple_GET_ITEM(values.get(), 0), nargs,
-                                                   kwnames.get(), lead...);
+    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(), self);
 }
 
 [[gnu::cold, gnu::noinline]] inline PyObject *bad_self(const char *member, PyTypeObject *type,
@@ -333,19 +329,20 @@ struct FunctionDef {
     const char *name;
     vectorcallfunc call;
     Kind kind;
-    const char *returns = nullptr; ///< the return annotation, if any
-    std::source_location where = {};
+    const char *returns = nullptr;        ///< the return annotation, if any
+    std::source_location where = {};      ///< where it is declared
+    std::source_location *site = nullptr; ///< its `member_site`, which installing sets to `where`
 
     /// The same function with the return annotation `r`.
-    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r, where}; }
+    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r, where, site}; }
 };
 
-/// The source line of a property's declaration travels in its getset closure.
-static_assert(sizeof(std::source_location) == sizeof(void *));
-inline void *closure_of(std::source_location where) noexcept { return std::bit_cast<void *>(where); }
-inline std::source_location declared_at(void *closure) noexcept {
-    return std::bit_cast<std::source_location>(closure);
-}
+/// One property's registration: its getset entry, and where it is declared.
+struct PropertyDef {
+    PyGetSetDef def;
+    std::source_location where;
+    std::source_location *site; ///< its `member_site`, which publishing the class sets to `where`
+};
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
 /// `check()` and `type_object()`.
@@ -354,73 +351,72 @@ template <class C> struct members {
     template <fixed_string Name> static constexpr auto method_name = C::name + "." + Name;
 
     template <fixed_string Name, auto Impl, class... Ps>
-    static PyObject *method_entry(PyObject *callable, PyObject *const *args, size_t nargsf,
-                                  PyObject *kwnames) noexcept {
+    static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (nargs < 1 || !C::check(args[0])) [[unlikely]] {
             PyObject *r = bad_self(cstr<Name>(), C::type_object(), args, nargs);
-            add_traceback(cstr<qual<Name>>(), declared_at(callable));
+            add_traceback(cstr<qual<Name>>(), member_site<qual<Name>>);
             return r;
         }
         return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(
-            declared_at(callable), args + 1, nargs - 1, kwnames, reinterpret_cast<typename C::object *>(args[0]));
+            args + 1, nargs - 1, kwnames, reinterpret_cast<typename C::object *>(args[0]));
     }
 
     template <fixed_string Name, auto Impl, class... Ps>
-    static PyObject *static_entry(PyObject *callable, PyObject *const *args, size_t nargsf,
-                                  PyObject *kwnames) noexcept {
-        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(declared_at(callable), args,
-                                                                        PyVectorcall_NARGS(nargsf), kwnames);
+    static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef method(std::source_location where = std::source_location::current()) {
-        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance, nullptr, where};
+        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance, nullptr, where,
+                &member_site<qual<Name>>};
     }
     /// A static method: `Impl(Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef static_method(std::source_location where = std::source_location::current()) {
-        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method, nullptr, where};
+        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method, nullptr, where,
+                &member_site<qual<Name>>};
     }
 
     /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
-    template <fixed_string Name, auto Get> static PyObject *getter(PyObject *self, void *closure) noexcept {
+    template <fixed_string Name, auto Get> static PyObject *getter(PyObject *self, void *) noexcept {
         PyObject *r = to_python(Get(reinterpret_cast<typename C::object *>(self)));
         if (!r) [[unlikely]]
-            add_traceback(cstr<qual<Name> + ".__get__">(), declared_at(closure));
+            add_traceback(cstr<qual<Name> + ".__get__">(), member_site<qual<Name>>);
         return r;
     }
     /// A property setter: `Set(C::object *self, PyObject *value_or_null)` returning 0 or -1.
-    template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *closure) noexcept {
+    template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *) noexcept {
         int r = Set(reinterpret_cast<typename C::object *>(self), value);
         if (r < 0) [[unlikely]]
-            add_traceback(cstr<qual<Name> + ".__set__">(), declared_at(closure));
+            add_traceback(cstr<qual<Name> + ".__set__">(), member_site<qual<Name>>);
         return r;
     }
 
     /// A read-only property over `Get`.
     template <fixed_string Name, auto Get>
-    static PyGetSetDef property(std::source_location where = std::source_location::current()) noexcept {
-        return {cstr<Name>(), getter<Name, Get>, nullptr, nullptr, closure_of(where)};
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return {{cstr<Name>(), getter<Name, Get>, nullptr, nullptr, nullptr}, where, &member_site<qual<Name>>};
     }
     /// A read-write property over `Get` and `Set`.
     template <fixed_string Name, auto Get, auto Set>
-    static PyGetSetDef property(std::source_location where = std::source_location::current()) noexcept {
-        return {cstr<Name>(), getter<Name, Get>, setter<Name, Set>, nullptr, closure_of(where)};
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return {{cstr<Name>(), getter<Name, Get>, setter<Name, Set>, nullptr, nullptr}, where, &member_site<qual<Name>>};
     }
 };
 
 /// Functions of a module whose full dotted name is `Module` (no class): `Impl(Ps::type...)`.
 template <fixed_string Module> struct module_functions {
     template <fixed_string Name, auto Impl, class... Ps>
-    static PyObject *entry(PyObject *callable, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
-        return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(declared_at(callable), args,
-                                                                     PyVectorcall_NARGS(nargsf), kwnames);
+    static PyObject *entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+        return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef function(std::source_location where = std::source_location::current()) {
-        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function, nullptr, where};
+        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function, nullptr, where,
+                &member_site<Module + "." + Name>};
     }
 };
 

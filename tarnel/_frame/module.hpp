@@ -65,9 +65,10 @@ inline int import_class(const char *module, const char *name, Py_ssize_t size, P
 inline int install_functions(PyObject *dict, const char *owner, const char *module,
                              std::span<const FunctionDef> defs) noexcept {
     for (const FunctionDef &d : defs) {
+        if (d.site) *d.site = d.where;
         owned qualname(owner ? PyUnicode_FromFormat("%s.%s", owner, d.name) : PyUnicode_FromString(d.name));
         if (!qualname) return -1;
-        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.where));
+        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns));
         if (!f) return -1;
         if (d.kind == FunctionDef::static_method) {
             f = owned(PyStaticMethod_New(f.get()));

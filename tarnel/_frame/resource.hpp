@@ -97,7 +97,7 @@ template <class C, fixed_string Name, auto Field, auto Set> struct cached_float 
         Set(s->raw, f);
         return 0;
     }
-    static PyGetSetDef property(std::source_location where = std::source_location::current()) noexcept {
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
         return C::template property<Name, get, set>(where);
     }
 };

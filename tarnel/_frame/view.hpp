@@ -41,15 +41,11 @@ struct RecordView : Class<RecordView<Short, Name, Object, Table, Fields...>, Sho
             return PyLong_FromLong(v);
     }
 
-    static inline PyGetSetDef getset[] = {
-        Base::template property<Fields::name, get<Fields::member>>()...,
-        {nullptr, nullptr, nullptr, nullptr, nullptr},
-    };
+    static constexpr PropertyDef properties[] = {Base::template property<Fields::name, get<Fields::member>>()...};
 
     static constexpr PyTypeObject slots() {
         return {
             .tp_flags = Py_TPFLAGS_IMMUTABLETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION,
-            .tp_getset = getset,
         };
     }
 };

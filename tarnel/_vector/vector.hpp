@@ -164,7 +164,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     static inline object *free_list[free_capacity];
     static inline int free_count = 0;
 
-    static object *alloc() noexcept {
+    /// Always inlined: it is most of the cost of every operation that makes a vector.
+    [[gnu::always_inline]] static object *alloc() noexcept {
         object *o;
         if (free_count > 0) [[likely]] {
             o = free_list[--free_count];
@@ -857,16 +858,17 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
 
     static double get_length(object *s) noexcept { return length_of(s); }
 
+    /// The components, the swizzles in the order of the list, then the length.
     template <std::size_t... C, std::size_t... P>
-    static auto make_getset(std::index_sequence<C...>, std::index_sequence<P...>) noexcept {
-        return std::array<PyGetSetDef, N + sizeof...(P) + 2>{{
+    static constexpr auto all_properties(std::index_sequence<C...>, std::index_sequence<P...>) {
+        return std::array{
             Base::template property<letter<C>, get_component<C>, set_component<C>>()...,
             Base::template property<Tr::swizzles[P], get_swizzle<P>>()...,
             Base::template property<"length", get_length>(),
-            {nullptr, nullptr, nullptr, nullptr, nullptr},
-        }};
+        };
     }
-    static inline auto getset = make_getset(std::make_index_sequence<N>{}, std::make_index_sequence<Tr::swizzles.size()>{});
+    static constexpr auto properties =
+        all_properties(std::make_index_sequence<N>{}, std::make_index_sequence<Tr::swizzles.size()>{});
 
     // -----------------------------------------------------------------------------------------
     // Python-visible methods
@@ -932,7 +934,6 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
             .tp_hash = hash,
             .tp_flags = Py_TPFLAGS_IMMUTABLETYPE,
             .tp_richcompare = richcompare,
-            .tp_getset = getset.data(),
             .tp_init = tp_init,
             .tp_new = tp_new,
             .tp_vectorcall = type_vectorcall,

@@ -42,7 +42,6 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
             .tp_flags = Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
             .tp_traverse = traverse,
             .tp_clear = clear,
-            .tp_getset = getset,
             .tp_init = tp_init,
             .tp_new = tp_new,
         };
@@ -128,7 +127,7 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
 
     static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
         owned r(bind_and_call_tuple_dict<qual<"__init__">, method_name<"__init__">, init_impl, Int<"width">,
-                                         Int<"height">>(std::source_location::current(), args, kwds, as_object(self)));
+                                         Int<"height">>(args, kwds, as_object(self)));
         return r ? 0 : -1;
     }
 
@@ -251,12 +250,11 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     static PyObject *get_depth(object *s) noexcept { return Py_NewRef(s->depth); }
     static PyObject *get_id(object *s) noexcept { return PyLong_FromUnsignedLong(s->raw.id); }
 
-    static inline PyGetSetDef getset[] = {
+    static constexpr PropertyDef properties[] = {
         property<"valid", get_valid>(),
         property<"texture", get_texture>(),
         property<"depth", get_depth>(),
         property<"id", get_id>(),
-        {nullptr, nullptr, nullptr, nullptr, nullptr},
     };
 
     static constexpr fixed_string pickling_refused = "Pickling of struct members such as self._raw must be "

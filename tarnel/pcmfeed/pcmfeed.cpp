@@ -13,7 +13,6 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
     static constexpr PyTypeObject slots() {
         return {
             .tp_dealloc = dealloc,
-            .tp_getset = getset,
             .tp_init = tp_init,
             .tp_new = tp_new,
         };
@@ -76,8 +75,7 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
 
     static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
         owned r(bind_and_call_tuple_dict<qual<"__init__">, "AudioStream", init, Int<"sample_rate">,
-                                         Int<"sample_size">, Int<"channels">>(std::source_location::current(),
-                                                                              args, kwds, as_object(self)));
+                                         Int<"sample_size">, Int<"channels">>(args, kwds, as_object(self)));
         return r ? 0 : -1;
     }
 
@@ -118,14 +116,13 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
 
     template <fixed_string Name, auto Field, auto Set> using cached = cached_float<AudioStreamClass, Name, Field, Set>;
 
-    static inline PyGetSetDef getset[] = {
+    static constexpr PropertyDef properties[] = {
         property<"valid", valid>(),
         property<"processed", query_record<IsAudioStreamProcessed, object>>(),
         property<"playing", query_record<IsAudioStreamPlaying, object>>(),
         cached<"volume", &object::volume, SetAudioStreamVolume>::property(),
         cached<"pitch", &object::pitch, SetAudioStreamPitch>::property(),
         cached<"pan", &object::pan, SetAudioStreamPan>::property(),
-        {nullptr, nullptr, nullptr, nullptr, nullptr},
     };
 
     static constexpr FunctionDef methods[] = {

@@ -47,7 +47,6 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
             .tp_flags = Py_TPFLAGS_HAVE_GC,
             .tp_traverse = traverse,
             .tp_clear = clear,
-            .tp_getset = getset,
             .tp_new = tp_new,
             .tp_free = PyObject_GC_Del,
         };
@@ -229,7 +228,7 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
 
     template <fixed_string Name, auto Field, auto Set> using cached = cached_float<SoundClass, Name, Field, Set>;
 
-    static inline PyGetSetDef getset[] = {
+    static constexpr PropertyDef properties[] = {
         property<"valid", valid>(),
         property<"is_alias", is_alias>(),
         property<"frame_count", frame_count>(),
@@ -238,7 +237,6 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
         cached<"volume", &object::volume, SetSoundVolume>::property(),
         cached<"pitch", &object::pitch, SetSoundPitch>::property(),
         cached<"pan", &object::pan, SetSoundPan>::property(),
-        {nullptr, nullptr, nullptr, nullptr, nullptr},
     };
 
     static constexpr FunctionDef methods[] = {
