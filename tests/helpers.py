@@ -51,13 +51,23 @@ class Color(ctypes.Structure):
 
 
 class Image(ctypes.Structure):
-    _fields_ = [("data", ctypes.c_void_p), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+    _fields_ = [
+        ("data", ctypes.c_void_p),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("mipmaps", ctypes.c_int),
+        ("format", ctypes.c_int),
+    ]
 
 
 class Texture(ctypes.Structure):
-    _fields_ = [("id", ctypes.c_uint), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
+    _fields_ = [
+        ("id", ctypes.c_uint),
+        ("width", ctypes.c_int),
+        ("height", ctypes.c_int),
+        ("mipmaps", ctypes.c_int),
+        ("format", ctypes.c_int),
+    ]
 
 
 class RenderTexture(ctypes.Structure):
@@ -196,7 +206,9 @@ def native_entry(cls, slot, restype, *argtypes):
 def native_table(cls, slots):
     """The whole native method table of `cls` by entry name; `slots` lists (name, result type,
     argument types) in slot order."""
-    return {name: native_entry(cls, i, restype, *argtypes) for i, (name, restype, argtypes) in enumerate(slots)}
+    return {
+        name: native_entry(cls, i, restype, *argtypes) for i, (name, restype, argtypes) in enumerate(slots)
+    }
 
 
 def child_source(*functions):
@@ -228,53 +240,53 @@ class CVector2(ctypes.Structure):
     _fields_ = [("x", c_float), ("y", c_float)]
 
 
-O = py_object
+PYOBJ = py_object
 
 
 def shared_slots(kind):
     """The slots every vector table holds, from `cfrom_list` to `dot`, in table order."""
     n = kind.n
-    flagged = [O, c_int]
+    flagged = [PYOBJ, c_int]
     return [
-        ("cfrom_list", O, [O]),
-        ("cfrom_ints", O, [c_int] * n),
-        ("cfrom_floats", O, [c_float] * n),
-        ("cfrom_tuple", O, [O]),
-        ("c" + kind.copy_ctor, O, [O]),
-        ("c" + kind.components_ctor, O, [c_double] * n),
-        ("_add", O, [O, O]),
-        ("_sub", O, [O, O]),
-        ("_iadd", None, [O, O]),
-        ("_isub", None, [O, O]),
-        ("_imul", None, [O, O]),
-        ("_sadd", None, [O, O, O]),
-        ("sadd", None, [O, O, O, c_int]),
-        ("get_tuple", O, flagged),
-        ("c_get_tuple", O, [O]),
-        ("to_round", O, flagged),
-        ("get_round", O, flagged),
-        ("to_abs", O, flagged),
-        ("get_abs", O, flagged),
-        ("to_neg", O, flagged),
-        ("get_neg", O, flagged),
-        ("get_int_tuple", O, flagged),
-        ("get_rounded_tuple", O, flagged),
-        ("copy", O, flagged),
-        ("to_normalized", O, flagged),
-        ("get_normalized", O, flagged),
-        ("distance_to", c_double, [O, O, c_int]),
-        ("distance_squared_to", c_double, [O, O, c_int]),
-        ("dot", c_double, [O, O, c_int]),
+        ("cfrom_list", PYOBJ, [PYOBJ]),
+        ("cfrom_ints", PYOBJ, [c_int] * n),
+        ("cfrom_floats", PYOBJ, [c_float] * n),
+        ("cfrom_tuple", PYOBJ, [PYOBJ]),
+        ("c" + kind.copy_ctor, PYOBJ, [PYOBJ]),
+        ("c" + kind.components_ctor, PYOBJ, [c_double] * n),
+        ("_add", PYOBJ, [PYOBJ, PYOBJ]),
+        ("_sub", PYOBJ, [PYOBJ, PYOBJ]),
+        ("_iadd", None, [PYOBJ, PYOBJ]),
+        ("_isub", None, [PYOBJ, PYOBJ]),
+        ("_imul", None, [PYOBJ, PYOBJ]),
+        ("_sadd", None, [PYOBJ, PYOBJ, PYOBJ]),
+        ("sadd", None, [PYOBJ, PYOBJ, PYOBJ, c_int]),
+        ("get_tuple", PYOBJ, flagged),
+        ("c_get_tuple", PYOBJ, [PYOBJ]),
+        ("to_round", PYOBJ, flagged),
+        ("get_round", PYOBJ, flagged),
+        ("to_abs", PYOBJ, flagged),
+        ("get_abs", PYOBJ, flagged),
+        ("to_neg", PYOBJ, flagged),
+        ("get_neg", PYOBJ, flagged),
+        ("get_int_tuple", PYOBJ, flagged),
+        ("get_rounded_tuple", PYOBJ, flagged),
+        ("copy", PYOBJ, flagged),
+        ("to_normalized", PYOBJ, flagged),
+        ("get_normalized", PYOBJ, flagged),
+        ("distance_to", c_double, [PYOBJ, PYOBJ, c_int]),
+        ("distance_squared_to", c_double, [PYOBJ, PYOBJ, c_int]),
+        ("dot", c_double, [PYOBJ, PYOBJ, c_int]),
     ]
 
 
 def slots(kind):
     """The whole table of a class, slot by slot: (entry name, result type, argument types)."""
-    new = ("new", O, [c_double] * kind.n)
+    new = ("new", PYOBJ, [c_double] * kind.n)
     if kind.name == "Vector2":
-        return [new, ("cfrom_struct", O, [CVector2])] + shared_slots(kind)
+        return [new, ("cfrom_struct", PYOBJ, [CVector2])] + shared_slots(kind)
     if kind.name == "Vector3":
-        return [new] + shared_slots(kind) + [("cross", O, [O, O, c_int])]
+        return [new] + shared_slots(kind) + [("cross", PYOBJ, [PYOBJ, PYOBJ, c_int])]
     return [new] + shared_slots(kind)
 
 
@@ -317,8 +329,18 @@ def stream_releases(raylib):
 class Mallinfo2(ctypes.Structure):
     _fields_ = [
         (name, ctypes.c_size_t)
-        for name in ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks", "fordblks",
-                     "keepcost")
+        for name in (
+            "arena",
+            "ordblks",
+            "smblks",
+            "hblks",
+            "hblkhd",
+            "usmblks",
+            "fsmblks",
+            "uordblks",
+            "fordblks",
+            "keepcost",
+        )
     ]
 
 
@@ -362,12 +384,15 @@ def run_python(code, *, check=True):
 
 # Opens raylib's audio device in a child interpreter (see run_python), through ctypes on the
 # libraylib that the package's modules load.
-OPEN_DEVICE = child_source(raylib_path) + """
+OPEN_DEVICE = (
+    child_source(raylib_path)
+    + """
 rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(5)
 rl.InitAudioDevice()
 assert rl.IsAudioDeviceReady()
 """
+)
 
 
 # --- behaviour the two audio classes share, checked the same way on both -----------------------

@@ -13,10 +13,10 @@ from ctypes import c_int, py_object
 import pytest
 
 import helpers
+from helpers import Color, child_source, entries, native_entry, raylib_path, run_python, table_address
 from tarnel.drawtarget import RenderTexture
 from tarnel.image import Image
 from tarnel.texture import Texture
-from helpers import Color, child_source, entries, native_entry, raylib_path, run_python, table_address
 
 QUAL = "tarnel.drawtarget.drawtarget.RenderTexture"
 PICKLE_MESSAGE = (

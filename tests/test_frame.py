@@ -12,7 +12,7 @@ import types
 
 import pytest
 
-from helpers import KINDS, V2, V3, V4, api, capsule, components, entries, native_entry, run_python, table_address
+from helpers import V2, V3, V4, api, capsule, components, entries, native_entry, run_python, table_address
 from tarnel.drawtarget.drawtarget import RenderTexture
 from tarnel.key import key
 from tarnel.pcmfeed.pcmfeed import AudioStream

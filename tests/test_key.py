@@ -3,9 +3,8 @@
 import pytest
 
 import tarnel.key
-from tarnel.key import key as key_module
-
 from helpers import child_source, entries, raylib_path, run_python
+from tarnel.key import key as key_module
 
 NAMES = ["pressed", "released", "pressed_repeat", "down", "up"]
 FUNCTIONS = [getattr(key_module, n) for n in NAMES]

@@ -8,30 +8,29 @@ import weakref
 
 import pytest
 
-from tarnel.pcmfeed import AudioStream
-from tarnel.sound import Sound
-from tarnel.sound import sound as sound_module
-
 from helpers import (
     BAD_UPDATES,
+    OPEN_DEVICE,
     PICKLING,
     PICKLING_REFUSED,
+    SOUND_SLOTS,
+    AudioStreamInstance,
+    OptionalInt,
+    SoundInstance,
     assert_cached_property_refusals,
     assert_playback_controls,
     assert_refuses_arguments,
     entries,
     fields,
-    OPEN_DEVICE,
-    SOUND_SLOTS,
-    AudioStreamInstance,
-    OptionalInt,
-    SoundInstance,
     heap_in_use,
     native_table,
     run_python,
     stream_releases,
     table_address,
 )
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
+from tarnel.sound import sound as sound_module
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 

@@ -1,6 +1,7 @@
 """Vector3's own members: the cross product, and the order of its three-letter swizzles."""
 
 import sys
+
 import pytest
 
 from helpers import V3, Table, components, entries

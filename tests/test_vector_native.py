@@ -3,6 +3,7 @@
 import ctypes
 import math
 import sys
+
 import numpy as np
 import pytest
 

@@ -15,7 +15,7 @@ from fractions import Fraction
 import numpy as np
 import pytest
 
-from helpers import KINDS, bits, components, run_python, same_all
+from helpers import KINDS, components, run_python, same_all
 
 INF, NAN = math.inf, math.nan
 PICKLING = "Pickling of struct members such as self.data must be explicitly requested with @auto_pickle(True)"

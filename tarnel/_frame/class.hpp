@@ -122,7 +122,6 @@ struct Class : members<Self> {
     }
 
   private:
-
     static constexpr PyTypeObject complete_type() {
         PyTypeObject t = Self::slots();
         constexpr PyTypeObject head = {PyVarObject_HEAD_INIT(nullptr, 0)};
@@ -131,8 +130,7 @@ struct Class : members<Self> {
         t.tp_basicsize = sizeof(object);
         t.tp_flags |= Py_TPFLAGS_DEFAULT | (subclassable ? Py_TPFLAGS_BASETYPE : 0);
         t.tp_methods = builtin_methods<Self>.data();
-        if constexpr (requires { Self::properties; })
-            t.tp_getset = getset_table<Self>.data();
+        if constexpr (requires { Self::properties; }) t.tp_getset = getset_table<Self>.data();
         return t;
     }
 
@@ -193,7 +191,9 @@ struct FunctionModule : module_functions<fixed_string("tarnel.") + Short + "." +
             return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), Functions);
         }
     };
-    template <const auto &Functions> static PyObject *definition() noexcept { return Module<with<Functions>>::init_def(); }
+    template <const auto &Functions> static PyObject *definition() noexcept {
+        return Module<with<Functions>>::init_def();
+    }
 };
 
 } // namespace tarnel

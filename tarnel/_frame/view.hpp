@@ -41,7 +41,8 @@ struct RecordView : Class<RecordView<Short, Name, Object, Table, Fields...>, Sho
             return PyLong_FromLong(v);
     }
 
-    static constexpr PropertyDef properties[] = {Base::template property<Fields::name, get<Fields::member>>()...};
+    static constexpr PropertyDef properties[] = {
+        Base::template property<Fields::name, get<Fields::member>>()...};
 
     static constexpr PyTypeObject slots() {
         return {

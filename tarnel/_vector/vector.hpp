@@ -164,8 +164,7 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     static inline object *free_list[free_capacity];
     static inline int free_count = 0;
 
-    /// Always inlined: it is most of the cost of every operation that makes a vector.
-    [[gnu::always_inline]] static object *alloc() noexcept {
+    static object *alloc() noexcept {
         object *o;
         if (free_count > 0) [[likely]] {
             o = free_list[--free_count];
@@ -850,8 +849,9 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     }
     static_assert(every_swizzle_once(), "the swizzle list names every arrangement of the letters once");
 
-    /// The swizzle at position P of the list.
-    template <std::size_t P> static PyObject *get_swizzle(object *s) noexcept {
+    /// The swizzle at position P of the list. Flattened: with 256 of them in Vector4, the compiler's
+    /// budget for inlining runs out before the allocation is inlined into each.
+    template <std::size_t P> [[gnu::flatten]] static PyObject *get_swizzle(object *s) noexcept {
         static constexpr auto sources = swizzle_sources(Tr::swizzles[P]);
         return make([&](int i) { return s->c[sources[i]]; });
     }
