@@ -104,9 +104,9 @@ inline int install_class_functions(PyObject *module, PyTypeObject *type, const c
 // The module definition
 // ---------------------------------------------------------------------------------------------
 
-/// The frame of one extension module. `M` provides `short_name`, `full_name` (fixed strings) and
-/// `static int init(PyObject *module)`, which fills and publishes its class or functions.
-template <class M> struct Module {
+/// The frame of one extension module. `Descriptor` provides `short_name`, `full_name` (fixed
+/// strings) and `static int init(PyObject *module)`, which fills and publishes its class or functions.
+template <class Descriptor> struct Module {
     static inline PyObject *module = nullptr;   ///< the one module object of this process
     static inline int64_t first_interpreter = -1; ///< the interpreter that first created it
 
@@ -150,7 +150,7 @@ template <class M> struct Module {
         if (!builtins || PyModule_AddObjectRef(m, "__builtins__", builtins.get()) < 0) return -1;
         owned name(PyModule_GetNameObject(m));
         if (!name || !PyDict_SetDefault(PyImport_GetModuleDict(), name.get(), m)) return -1;
-        return M::init(m);
+        return Descriptor::init(m);
     }
 
     static int exec(PyObject *m) noexcept {
@@ -158,12 +158,12 @@ template <class M> struct Module {
             if (module == m) return 0;
             PyErr_Format(PyExc_RuntimeError,
                          "Module '%s' has already been imported. Re-initialisation is not supported.",
-                         cstr<M::short_name>());
+                         cstr<Descriptor::short_name>());
             return -1;
         }
         module = Py_NewRef(m);
         if (exec_steps(m) < 0) {
-            add_traceback<fixed_string("init ") + M::full_name>();
+            add_traceback<fixed_string("init ") + Descriptor::full_name>();
             Py_CLEAR(module);
             return -1;
         }
@@ -178,7 +178,7 @@ template <class M> struct Module {
 
     static inline PyModuleDef def = {
         .m_base = PyModuleDef_HEAD_INIT,
-        .m_name = cstr<M::short_name>(),
+        .m_name = cstr<Descriptor::short_name>(),
         .m_doc = nullptr,
         .m_size = 0,
         .m_methods = nullptr,

@@ -11,20 +11,20 @@ struct Traits : vector::names<"vector2", "Vector2", "xy"> {
     using value = float;
     static constexpr std::array<swizzle, 4> swizzles = {"xx", "yy", "xy", "yx"};
 };
-using V = vector::Vector<Traits>;
-static_assert(sizeof(::Vector2) == sizeof(V::object::c));
+using Vector2Class = vector::Vector<Traits>;
+static_assert(sizeof(::Vector2) == sizeof(Vector2Class::object::c));
 
-PyObject *cfrom_struct(::Vector2 v) noexcept { return V::components::from_floats(v.x, v.y); }
+PyObject *cfrom_struct(::Vector2 v) noexcept { return Vector2Class::components::from_floats(v.x, v.y); }
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::components::new_) new_;
+    decltype(&Vector2Class::components::new_) new_;
     PyObject *(*cfrom_struct)(::Vector2);
-    V::SharedEntries shared;
+    Vector2Class::SharedEntries shared;
 };
 
-constinit VTable vtable = {V::components::new_, cfrom_struct, V::shared_entries};
+constinit VTable vtable = {Vector2Class::components::new_, cfrom_struct, Vector2Class::shared_entries};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector2() { return ClassModule<V, &vtable>::definition(); }
+PyMODINIT_FUNC PyInit_vector2() { return ClassModule<Vector2Class, &vtable>::definition(); }

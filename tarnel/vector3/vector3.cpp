@@ -16,30 +16,30 @@ struct Traits : vector::names<"vector3", "Vector3", "xyz"> {
         "zxx", "zxy", "zxz", "zyx", "zyy", "zyz", "zzx", "zzy", "zzz",
     };
 };
-using V = vector::Vector<Traits>;
-using object = V::object;
+using Vector3Class = vector::Vector<Traits>;
+using object = Vector3Class::object;
 static_assert(sizeof(::Vector3) == sizeof(object::c));
 
 /// self × other, right-handed, in single precision.
 PyObject *cross(object *s, object *o, int) noexcept {
     const float *a = s->c, *b = o->c;
     const float r[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-    return V::make([&](int i) { return r[i]; });
+    return Vector3Class::make([&](int i) { return r[i]; });
 }
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::components::new_) new_;
-    V::SharedEntries shared;
+    decltype(&Vector3Class::components::new_) new_;
+    Vector3Class::SharedEntries shared;
     PyObject *(*cross)(object *, object *, int);
 };
 
-constinit VTable vtable = {V::components::new_, V::shared_entries, cross};
+constinit VTable vtable = {Vector3Class::components::new_, Vector3Class::shared_entries, cross};
 
 constexpr FunctionDef own_methods[] = {
-    V::method<"cross", V::flagged<cross>, Instance<"other", V>>(),
+    Vector3Class::method<"cross", Vector3Class::flagged<cross>, Instance<"other", Vector3Class>>(),
 };
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector3() { return ClassModule<V, &vtable, own_methods>::definition(); }
+PyMODINIT_FUNC PyInit_vector3() { return ClassModule<Vector3Class, &vtable, own_methods>::definition(); }

@@ -15,17 +15,17 @@ struct Traits : vector::names<"vector4", "Vector4", "xyzw"> {
     /// All 256 in lexicographic order: xxxx, xxxy, ..., wwww.
     static constexpr auto swizzles = vector::every_swizzle<"xyzw">();
 };
-using V = vector::Vector<Traits>;
-static_assert(sizeof(vector4_t) == sizeof(V::object::c));
+using Vector4Class = vector::Vector<Traits>;
+static_assert(sizeof(vector4_t) == sizeof(Vector4Class::object::c));
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::components::new_) new_;
-    V::SharedEntries shared;
+    decltype(&Vector4Class::components::new_) new_;
+    Vector4Class::SharedEntries shared;
 };
 
-constinit VTable vtable = {V::components::new_, V::shared_entries};
+constinit VTable vtable = {Vector4Class::components::new_, Vector4Class::shared_entries};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector4() { return ClassModule<V, &vtable>::definition(); }
+PyMODINIT_FUNC PyInit_vector4() { return ClassModule<Vector4Class, &vtable>::definition(); }
