@@ -213,7 +213,7 @@ def native_table(cls, slots):
 
 def child_source(*functions):
     """The source of these helpers, for a child interpreter's script (see run_python)."""
-    return "import ctypes, importlib, os\n" + "\n".join(inspect.getsource(f) for f in functions)
+    return "import ctypes, importlib, os, traceback\n" + "\n".join(inspect.getsource(f) for f in functions)
 
 
 AUDIO_STREAM_SLOTS = [
@@ -363,7 +363,7 @@ def heap_in_use():
 
 def entries(error):
     """The names of the traceback entries of an exception, or of one caught by pytest.raises."""
-    tb = error.tb if isinstance(error, pytest.ExceptionInfo) else error.__traceback__
+    tb = error.tb if hasattr(error, "tb") else error.__traceback__
     return [frame.name for frame in traceback.extract_tb(tb)]
 
 

@@ -631,16 +631,15 @@ def test_cycle_through_a_wrapper_is_collected(field):
 def test_failing_texture_new_propagates():
     run_python(script(
         FAKE_TEXTURE,
-        child_source(table_address, native_entry),
+        child_source(table_address, native_entry, entries),
         """
         fake_texture(ctypes.pythonapi.PyErr_NoMemory)
-        import traceback
         from tarnel.drawtarget.drawtarget import RenderTexture
         def refused(call, entry):
             try:
                 call()
             except MemoryError as e:
-                names = [f.name for f in traceback.extract_tb(e.__traceback__)]
+                names = entries(e)
                 assert names[-1] == "tarnel.drawtarget.drawtarget.RenderTexture." + entry, names
             else:
                 raise AssertionError("no MemoryError")
@@ -809,13 +808,12 @@ def test_incompatible_module_fails_the_import(which, case, kind, parts, error):
     proc = run_python(script(
         FAKE_MODULE,
         fake_setup(which, kind, parts),
+        child_source(entries),
         """
-        import traceback
         try:
             import tarnel.drawtarget.drawtarget
         except BaseException as e:
-            names = [f.name for f in traceback.extract_tb(e.__traceback__)]
-            print(type(e).__name__, "init tarnel.drawtarget.drawtarget" in names)
+            print(type(e).__name__, "init tarnel.drawtarget.drawtarget" in entries(e))
         else:
             print("imported")
         assert "tarnel.drawtarget.drawtarget" not in sys.modules

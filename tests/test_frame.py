@@ -7,12 +7,25 @@ import importlib
 import pathlib
 import pickle
 import sys
+import textwrap
 import traceback
 import types
 
 import pytest
 
-from helpers import V2, V3, V4, api, capsule, components, entries, native_entry, run_python, table_address
+from helpers import (
+    V2,
+    V3,
+    V4,
+    api,
+    capsule,
+    child_source,
+    components,
+    entries,
+    native_entry,
+    run_python,
+    table_address,
+)
 from tarnel.drawtarget.drawtarget import RenderTexture
 from tarnel.key import key
 from tarnel.pcmfeed.pcmfeed import AudioStream
@@ -108,8 +121,9 @@ def test_failed_initialisation_leaves_the_module_unloaded():
     # The execution step takes `builtins` through the import system; refusing that import makes
     # the initialisation fail at its first step.
     proc = run_python(
-        """
-        import builtins, importlib, sys, traceback
+        child_source(entries)
+        + textwrap.dedent("""
+        import builtins, importlib, sys
         names = ["tarnel.vector2.vector2", "tarnel.vector3.vector3", "tarnel.vector4.vector4"]
         real_import = builtins.__import__
         def refusing_import(name, *args, **kwargs):
@@ -121,15 +135,14 @@ def test_failed_initialisation_leaves_the_module_unloaded():
             try:
                 importlib.import_module(name)
             except ImportError as e:
-                entries = [f.name for f in traceback.extract_tb(e.__traceback__)]
-                print(name, e, "init " + name in entries, name in sys.modules)
+                print(name, e, "init " + name in entries(e), name in sys.modules)
         builtins.__import__ = real_import
         # A later import starts again from the creation step, and succeeds.
         for name in names:
             module = importlib.import_module(name)
             cls = getattr(module, "Vector" + name[-1])
             print(name, cls(*range(int(name[-1]))))
-        """
+        """)
     )
     assert proc.stdout.splitlines() == [
         "tarnel.vector2.vector2 builtins refused True False",

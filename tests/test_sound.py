@@ -20,6 +20,7 @@ from helpers import (
     assert_cached_property_refusals,
     assert_playback_controls,
     assert_refuses_arguments,
+    child_source,
     entries,
     fields,
     heap_in_use,
@@ -669,8 +670,9 @@ late = Sound.load(path)
 
 def test_a_failed_import_of_pcmfeed_fails_the_import_and_a_later_one_retries():
     proc = run_python(
-        """
-import sys, traceback
+        child_source(entries)
+        + """
+import sys
 
 class Block:
     def find_spec(self, name, path=None, target=None):
@@ -683,7 +685,7 @@ try:
     import tarnel.sound.sound
 except ImportError as e:
     assert "pcmfeed blocked" in str(e)
-    assert "init tarnel.sound.sound" in [f.name for f in traceback.extract_tb(e.__traceback__)]
+    assert "init tarnel.sound.sound" in entries(e)
 else:
     raise SystemExit("imported")
 sys.meta_path.remove(blocker)
