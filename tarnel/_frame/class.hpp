@@ -90,7 +90,6 @@ template <class C> constinit inline std::array<PyGetSetDef, std::size(C::propert
 template <class Self, fixed_string Short, fixed_string Name, class Object, class Table, Subclassing Sub>
 struct Class : members<Self> {
     using object = Object;
-    using table_type = Table;
     static constexpr auto short_name = Short;
     static constexpr auto full_name = fixed_string("tarnel.") + Short + "." + Short;
     static constexpr auto name = Name;
