@@ -212,16 +212,19 @@ class Writer:
                 self.cls(value)
             elif is_function(value):
                 self.function(value, "", method=False)
-        head = [HEADER]
+        # The imports in isort's groups: the standard library, typing_extensions, the package.
+        standard = []
         if self.abc:
-            head.append(f"from collections.abc import {', '.join(sorted(self.abc))}\n")
+            standard.append(f"from collections.abc import {', '.join(sorted(self.abc))}\n")
         if self.typing:
-            head.append(f"from typing import {', '.join(sorted(self.typing))}\n")
+            standard.append(f"from typing import {', '.join(sorted(self.typing))}\n")
+        extensions = []
         if self.extensions:
-            head.append(f"from typing_extensions import {', '.join(sorted(self.extensions))}\n")
-        head += [f"from {owner} import {word}\n" for owner, word in sorted(self.imports)]
+            extensions.append(f"from typing_extensions import {', '.join(sorted(self.extensions))}\n")
+        package = [f"from {owner} import {word}\n" for owner, word in sorted(self.imports)]
+        groups = ["".join(group) for group in (standard, extensions, package) if group]
         body = "\n".join(self.lines).rstrip() + "\n"
-        return "".join(head) + "\n" + body
+        return HEADER + "\n".join(groups) + "\n" + body
 
 
 def generate():

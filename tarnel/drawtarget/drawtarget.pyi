@@ -1,6 +1,8 @@
 # Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
 from typing import Literal, NoReturn
+
 from typing_extensions import disjoint_base
+
 from tarnel.texture.texture import Texture
 
 @disjoint_base

@@ -1,5 +1,6 @@
 # Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
 from typing import NoReturn
+
 from typing_extensions import disjoint_base
 
 @disjoint_base

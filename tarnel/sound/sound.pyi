@@ -1,6 +1,8 @@
 # Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
 from typing import NoReturn
+
 from typing_extensions import disjoint_base
+
 from tarnel.pcmfeed.pcmfeed import AudioStream
 
 @disjoint_base
