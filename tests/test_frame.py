@@ -476,6 +476,9 @@ def test_traceback_entries_point_at_the_members_source(call, file, text):
         call()
     frame = traceback.extract_tb(e.tb)[-1]
     assert frame.filename == file
-    lines = (SOURCES / file).read_text().splitlines()
+    source = SOURCES / file
+    if not source.exists():
+        pytest.skip("the C++ sources are not beside the tests (a run against an installed wheel)")
+    lines = source.read_text().splitlines()
     # A call that spans lines is reported at the line of its argument list.
     assert any(text in line for line in lines[frame.lineno - 2 : frame.lineno]), (frame.lineno, text)
