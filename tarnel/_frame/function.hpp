@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstring>
-#include <structmember.h>
 #include <source_location>
 #include <string_view>
+#include <structmember.h>
 #include <tuple>
 #include <type_traits>
 
@@ -463,8 +463,8 @@ template <auto Impl, class... A> using result_of = std::invoke_result_t<decltype
 template <class R, bool Method, class... Ps>
 constexpr FunctionDef function_def(const char *name, vectorcallfunc call, FunctionDef::Kind kind,
                                    std::source_location where, std::source_location *site) {
-    return {name,  call, kind, nullptr, where, site, cstr<text_signature<Method, Ps...>()>(),
-            annotations<R, Ps...>};
+    constexpr const char *signature = cstr<text_signature<Method, Ps...>()>();
+    return {name, call, kind, nullptr, where, site, signature, annotations<R, Ps...>};
 }
 
 /// One property's registration: its getset entry, and where it is declared. The entry's doc is the
@@ -519,8 +519,8 @@ template <class C> struct members {
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef method(std::source_location where = std::source_location::current()) {
         using R = result_of<Impl, typename C::object *, typename Ps::type...>;
-        return function_def<R, true, Ps...>(cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance,
-                                            where, &member_site<qual<Name>>);
+        return function_def<R, true, Ps...>(cstr<Name>(), method_entry<Name, Impl, Ps...>,
+                                            FunctionDef::instance, where, &member_site<qual<Name>>);
     }
     /// A static method: `Impl(Ps::type...)`.
     template <fixed_string Name, auto Impl, class... Ps>
@@ -555,7 +555,9 @@ template <class C> struct members {
     template <fixed_string Name, auto Get, auto Set>
     static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
         constexpr const char *doc = property_doc<result_of<Get, typename C::object *>, true>();
-        return {{cstr<Name>(), getter<Name, Get>, setter<Name, Set>, doc, nullptr}, where, &member_site<qual<Name>>};
+        return {{cstr<Name>(), getter<Name, Get>, setter<Name, Set>, doc, nullptr},
+                where,
+                &member_site<qual<Name>>};
     }
 };
 
@@ -568,8 +570,9 @@ template <fixed_string Module> struct module_functions {
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef function(std::source_location where = std::source_location::current()) {
         using R = result_of<Impl, typename Ps::type...>;
-        return function_def<R, false, Ps...>(cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function,
-                                             where, &member_site<Module + "." + Name>);
+        return function_def<R, false, Ps...>(cstr<Name>(), entry<Name, Impl, Ps...>,
+                                             FunctionDef::module_function, where,
+                                             &member_site<Module + "." + Name>);
     }
 };
 

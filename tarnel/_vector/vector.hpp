@@ -862,7 +862,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     template <std::size_t... C, std::size_t... P>
     static constexpr auto all_properties(std::index_sequence<C...>, std::index_sequence<P...>) {
         return std::array{
-            Base::template property<letter<C>, get_component<C>, set_component<C>>().typed("float (settable)")...,
+            Base::template property<letter<C>, get_component<C>, set_component<C>>().typed(
+                "float (settable)")...,
             Base::template property<Tr::swizzles[P], get_swizzle<P>>().typed(cstr<name>())...,
             Base::template property<"length", get_length>(),
         };
@@ -897,13 +898,23 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     template <std::size_t... I> static constexpr auto all_methods(std::index_sequence<I...>) {
         using Other = Instance<"other", Vector>;
         return std::array{
-            Base::template static_method<fixed_string("from_") + Tr::short_name, copy_of, Other>().returning(self_text),
-            Base::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>().returning(self_text),
-            Base::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>().returning(self_text),
-            Base::template static_method<"from_ints", components::from_ints, Int<letter<I>>...>().returning(self_text),
-            Base::template static_method<"from_floats", components::from_doubles_as_floats, Float<letter<I>>...>().returning(self_text),
-            Base::template static_method<fixed_string("from_") + Tr::letters, components::new_, Float<letter<I>>...>().returning(self_text),
-            Base::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>, Instance<"old_vec", Vector>>().returning("None"),
+            Base::template static_method<fixed_string("from_") + Tr::short_name, copy_of, Other>().returning(
+                self_text),
+            Base::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>()
+                .returning(self_text),
+            Base::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>().returning(
+                self_text),
+            Base::template static_method<"from_ints", components::from_ints, Int<letter<I>>...>().returning(
+                self_text),
+            Base::template static_method<"from_floats", components::from_doubles_as_floats,
+                                         Float<letter<I>>...>()
+                .returning(self_text),
+            Base::template static_method<fixed_string("from_") + Tr::letters, components::new_,
+                                         Float<letter<I>>...>()
+                .returning(self_text),
+            Base::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>,
+                                  Instance<"old_vec", Vector>>()
+                .returning("None"),
             Base::template method<"get_tuple", flagged<get_tuple>>().returning(float_tuple_text),
             Base::template method<"to_round", flagged<to_round>>().returning(self_text),
             Base::template method<"get_round", flagged<get_round>>().returning(self_text),
@@ -912,7 +923,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
             Base::template method<"to_neg", flagged<to_neg>>().returning(self_text),
             Base::template method<"get_neg", flagged<get_neg>>().returning(self_text),
             Base::template method<"get_int_tuple", flagged<get_int_tuple>>().returning(int_tuple_text),
-            Base::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>().returning(int_tuple_text),
+            Base::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>().returning(
+                int_tuple_text),
             Base::template method<"copy", flagged<copy>>().returning(self_text),
             Base::template method<"to_normalized", flagged<to_normalized>>().returning(self_text),
             Base::template method<"get_normalized", flagged<get_normalized>>().returning(self_text),

@@ -241,7 +241,8 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
         method<"end", py_end>().returning("None"),
         method<"unload", py_unload>(),
         method<"__enter__", py_enter>().returning("RenderTexture"),
-        method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>().returning("Literal[False]"),
+        method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>().returning(
+            "Literal[False]"),
     };
 
     // -----------------------------------------------------------------------------------------

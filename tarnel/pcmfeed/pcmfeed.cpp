@@ -77,7 +77,8 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
     using init_parameters = InitParameters<Int<"sample_rate">, Int<"sample_size">, Int<"channels">>;
 
     static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
-        owned r(init_parameters::bind_and_call<qual<"__init__">, "AudioStream", init>(args, kwds, as_object(self)));
+        owned r(init_parameters::bind_and_call<qual<"__init__">, "AudioStream", init>(args, kwds,
+                                                                                      as_object(self)));
         return r ? 0 : -1;
     }
 

@@ -37,7 +37,8 @@ struct VTable {
 constinit VTable vtable = {Vector3Class::components::new_, Vector3Class::shared_entries, cross};
 
 constexpr FunctionDef own_methods[] = {
-    Vector3Class::method<"cross", Vector3Class::flagged<cross>, Instance<"other", Vector3Class>>().returning("Vector3"),
+    Vector3Class::method<"cross", Vector3Class::flagged<cross>, Instance<"other", Vector3Class>>().returning(
+        "Vector3"),
 };
 
 } // namespace
