@@ -1,6 +1,6 @@
 // RenderTexture: an off-screen raylib framebuffer with colour and depth attachments, drawn into
 // between begin() and end() or inside a with block.
-#include "_frame/frame.hpp"
+#include "drawtarget/drawtarget.hpp"
 #include "image/image.hpp"
 #include "texture/texture.hpp"
 
@@ -12,23 +12,8 @@ namespace {
 
 using namespace tarnel;
 
-struct VTable;
-
-struct object {
-    PyObject_HEAD
-    const VTable *vtab;
-    ::RenderTexture2D raw;
-    PyObject *texture; ///< `_texture`: view of the colour attachment, or None
-    PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
-};
-
-/// The native method table; other native modules depend on its slot order.
-struct VTable {
-    PyObject *(*new_)(int width, int height);
-    void (*c_unload)(object *self);
-    void (*begin)(object *self, int skip_dispatch);
-    void (*end)(object *self, int skip_dispatch);
-};
+using drawtarget::object;
+using drawtarget::VTable;
 
 /// An interned str made on first use and kept for the process; null with an exception if it cannot be made.
 template <fixed_string S> PyObject *interned() noexcept {

@@ -1,0 +1,70 @@
+// The audio device: opening and closing raylib's playback device, and its master volume.
+#include "window/window.hpp"
+
+#include <cmath>
+
+namespace {
+
+using namespace tarnel;
+using window::LogCapture;
+
+struct M {
+    static constexpr auto short_name = fixed_string("audio");
+    static constexpr auto full_name = fixed_string("tarnel.audio.audio");
+    static int init(PyObject *module) noexcept;
+};
+
+using F = module_functions<M::full_name>;
+
+PyObject *init_audio_device() noexcept {
+    // raylib's InitAudioDevice initialises its context and device records in place: over an open
+    // device it would rewrite them under the mixing thread that is still running on them.
+    if (IsAudioDeviceReady()) return raise(PyExc_RuntimeError, "the audio device is already open");
+    {
+        LogCapture log;
+        InitAudioDevice();
+    }
+    if (!IsAudioDeviceReady()) return LogCapture::fail("raylib could not open the audio device");
+    Py_RETURN_NONE;
+}
+
+/// Closes the device (raylib itself does nothing when none is open). Sounds and streams still
+/// alive stay safe to release afterwards: their modules release nothing into a closed device.
+PyObject *close_audio_device() noexcept {
+    if (IsAudioDeviceReady()) CloseAudioDevice();
+    Py_RETURN_NONE;
+}
+
+bool is_audio_device_ready() noexcept { return IsAudioDeviceReady(); }
+
+/// The volume is a factor on everything the device plays, from 0 (silent) to 1 (as mixed).
+/// Values outside are refused rather than clamped, so that a mistaken value is seen: above 1
+/// raylib's device amplifies into clipping, below 0 it ignores the call, and NaN would silence
+/// the mix. Without an open device the value would be lost when it opens, so that is refused too.
+PyObject *set_master_volume(double volume) noexcept {
+    if (!(volume >= 0.0 && volume <= 1.0))
+        return raise_format(PyExc_ValueError, "volume must be between 0 and 1 (got %R)",
+                            owned(PyFloat_FromDouble(volume)).get());
+    if (!IsAudioDeviceReady())
+        return raise(PyExc_RuntimeError, "no audio device is open: call init_audio_device() first");
+    SetMasterVolume(static_cast<float>(volume));
+    Py_RETURN_NONE;
+}
+
+double get_master_volume() noexcept { return GetMasterVolume(); }
+
+constexpr FunctionDef functions[] = {
+    F::function<"init_audio_device", init_audio_device>(),
+    F::function<"close_audio_device", close_audio_device>(),
+    F::function<"is_audio_device_ready", is_audio_device_ready>(),
+    F::function<"set_master_volume", set_master_volume, Float<"volume">>(),
+    F::function<"get_master_volume", get_master_volume>(),
+};
+
+int M::init(PyObject *module) noexcept {
+    return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
+}
+
+} // namespace
+
+PyMODINIT_FUNC PyInit_audio() { return Module<M>::init_def(); }
