@@ -149,3 +149,39 @@ def run_python(code, *, check=True):
     if check:
         assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"
     return proc
+
+
+class RaylibHeader:
+    """The raylib.h installed beside the libraylib this process loaded."""
+
+    def __init__(self, library):
+        here = os.path.dirname(os.path.realpath(library))
+        while True:
+            candidate = os.path.join(here, "include", "raylib.h")
+            if os.path.exists(candidate):
+                break
+            if here == os.path.dirname(here):
+                raise FileNotFoundError(f"no include/raylib.h above {library}")
+            here = os.path.dirname(here)
+        with open(candidate) as header:
+            self.text = header.read()
+        self.path = candidate
+
+    def enum(self, name):
+        """The constants of `typedef enum { ... } name;` with their values, counting up as C does."""
+        import re
+
+        body = re.search(r"typedef enum \{([^}]*)\}\s*" + name + ";", self.text).group(1)
+        values, value = {}, -1
+        for entry in re.sub(r"//[^\n]*", "", body).split(","):
+            if not entry.strip():
+                continue
+            member, _, given = entry.partition("=")
+            value = int(given.strip(), 0) if given.strip() else value + 1
+            values[member.strip()] = value
+        return values
+
+
+@pytest.fixture(scope="session")
+def raylib_header():
+    return RaylibHeader(raylib_path())

@@ -25,11 +25,12 @@ PyObject *none() noexcept { return Py_NewRef(Py_None); }
 // --- opening and closing ------------------------------------------------------------------------
 
 PyObject *init_window(int width, int height, const char *title) noexcept {
-    // A second InitWindow would make a second context over the first one's raylib state (its
-    // render batch, default font and textures), orphaning everything drawn with it.
-    if (IsWindowReady()) return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
     if (width < 1 || height < 1)
         return raise_format(PyExc_ValueError, "the window must be at least 1x1 pixels (got %dx%d)", width, height);
+    // A second InitWindow would make a second context over the first one's raylib state (its
+    // render batch, default font and textures), orphaning everything made with it; raylib
+    // then crashes on closing.
+    if (IsWindowReady()) return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
     {
         LogCapture log;
         InitWindow(width, height, title);
