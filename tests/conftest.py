@@ -136,6 +136,18 @@ def write_wav(tmp_path):
     return write
 
 
+# For child interpreters: `refused(call, error, text)` asserts that the call raises `error` saying `text`.
+REFUSED = """
+def refused(call, error, text):
+    try:
+        call()
+    except error as e:
+        assert text in str(e), e
+    else:
+        raise AssertionError(f"{call} was not refused")
+"""
+
+
 def run_python(code, *, check=True):
     """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
     completed process, whose returncode is negative when a signal killed it. `-P` keeps the

@@ -10,7 +10,7 @@ import textwrap
 
 import pytest
 
-from tests.conftest import run_python
+from tests.conftest import REFUSED, run_python
 
 PRELUDE = """
 import array, math, os, sys, wave
@@ -18,19 +18,12 @@ from tarnel import audio, window
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 window.set_trace_log_level(window.LOG_ERROR)
-def refused(call, error, text):
-    try:
-        call()
-    except error as e:
-        assert text in str(e), e
-    else:
-        raise AssertionError(f"{call} was not refused")
 def write_wav(path, frames=4800):
     with wave.open(path, "wb") as w:
         w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
         w.writeframes(array.array("h", (int(8000 * math.sin(i / 8)) for i in range(frames))).tobytes())
     return path
-"""
+""" + REFUSED
 
 
 def child(body, **kwargs):

@@ -9,21 +9,14 @@ import textwrap
 import pytest
 
 import tarnel.window as tw
-from tests.conftest import run_python
+from tests.conftest import REFUSED, run_python
 
 PRELUDE = """
 from tarnel import draw, key, window
 from tarnel.drawtarget import RenderTexture
 from tarnel.vector2 import Vector2
 window.set_trace_log_level(window.LOG_ERROR)
-def refused(call, error, text):
-    try:
-        call()
-    except error as e:
-        assert text in str(e), e
-    else:
-        raise AssertionError(f"{call} was not refused")
-"""
+""" + REFUSED
 
 
 def child(body, **kwargs):
