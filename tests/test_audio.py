@@ -122,3 +122,22 @@ rl.SetTraceLogLevel(5)
     refused(audio.init_audio_device, RuntimeError, "already open")
     audio.close_audio_device()
     """)
+
+
+def test_stream_buffer_size():
+    """Each half of a new stream's buffer holds the frames set: two updates of that many fill it."""
+    child("""
+    audio.init_audio_device()
+    refused(lambda: audio.set_audio_stream_buffer_size_default(-1), ValueError, "between 0 and")
+    refused(lambda: audio.set_audio_stream_buffer_size_default(2**20 + 1), ValueError, "between 0 and")
+    audio.set_audio_stream_buffer_size_default(2**20)
+    audio.set_audio_stream_buffer_size_default(512)
+    stream = AudioStream(44100, 16, 2)
+    assert stream.valid and stream.processed
+    stream.update(bytes(512 * 4), 512)
+    stream.update(bytes(512 * 4), 512)
+    assert not stream.processed  # both halves are full
+    audio.set_audio_stream_buffer_size_default(0)
+    stream.unload()
+    audio.close_audio_device()
+    """)

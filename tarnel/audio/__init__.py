@@ -1,5 +1,19 @@
 """The audio device: raylib's playback device, which Sound and AudioStream play through."""
 
-from .audio import close_audio_device, get_master_volume, init_audio_device, is_audio_device_ready, set_master_volume
+from .audio import (
+    close_audio_device,
+    get_master_volume,
+    init_audio_device,
+    is_audio_device_ready,
+    set_audio_stream_buffer_size_default,
+    set_master_volume,
+)
 
-__all__ = ["init_audio_device", "close_audio_device", "is_audio_device_ready", "set_master_volume", "get_master_volume"]
+__all__ = [
+    "init_audio_device",
+    "close_audio_device",
+    "is_audio_device_ready",
+    "set_master_volume",
+    "get_master_volume",
+    "set_audio_stream_buffer_size_default",
+]

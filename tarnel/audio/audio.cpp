@@ -53,12 +53,29 @@ PyObject *set_master_volume(double volume) noexcept {
 
 double get_master_volume() noexcept { return GetMasterVolume(); }
 
+/// The largest buffer size taken. raylib sizes a stream's buffer in 32-bit arithmetic (two halves
+/// of `size` frames, times the channels, times 4 bytes at most): beyond this, with the most channels
+/// its mixer takes (254), the byte count would wrap, and raylib would allocate a small buffer and
+/// write a full one into it.
+constexpr int max_stream_buffer_frames = 1 << 20;
+
+/// The frame count of each half of the buffer of the audio streams made after this call; 0 gives
+/// raylib's own choice again (about 1/30 s of the device's output).
+PyObject *set_audio_stream_buffer_size_default(int size) noexcept {
+    if (size < 0 || size > max_stream_buffer_frames)
+        return raise_format(PyExc_ValueError, "size must be between 0 and %d frames (got %d)",
+                            max_stream_buffer_frames, size);
+    SetAudioStreamBufferSizeDefault(size);
+    Py_RETURN_NONE;
+}
+
 constexpr FunctionDef functions[] = {
     F::function<"init_audio_device", init_audio_device>(),
     F::function<"close_audio_device", close_audio_device>(),
     F::function<"is_audio_device_ready", is_audio_device_ready>(),
     F::function<"set_master_volume", set_master_volume, Float<"volume">>(),
     F::function<"get_master_volume", get_master_volume>(),
+    F::function<"set_audio_stream_buffer_size_default", set_audio_stream_buffer_size_default, Int<"size">>(),
 };
 
 int M::init(PyObject *module) noexcept {
