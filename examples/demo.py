@@ -34,8 +34,12 @@ THRUST = 420.0  # pixels per second squared
 DRAG = 0.985  # speed kept per frame
 BACKGROUND = (14, 18, 34)
 PARTICLE_COLOURS = [draw.GOLD, draw.SKYBLUE, draw.PINK, draw.LIME, draw.VIOLET, draw.ORANGE]
-STEERING = {key.KEY_RIGHT: Vector2(1, 0), key.KEY_LEFT: Vector2(-1, 0), key.KEY_DOWN: Vector2(0, 1),
-            key.KEY_UP: Vector2(0, -1)}
+STEERING = {
+    key.KEY_RIGHT: Vector2(1, 0),
+    key.KEY_LEFT: Vector2(-1, 0),
+    key.KEY_DOWN: Vector2(0, 1),
+    key.KEY_UP: Vector2(0, -1),
+}
 
 SAMPLE_RATE = 44100
 TONE_CHUNK = 1024  # frames per half of the tone stream's buffer: about 23 ms
@@ -232,10 +236,15 @@ def play(frames=None, screenshot=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--scripted", action="store_true", help="play the scripted run (default when headless)")
+    parser.add_argument(
+        "--scripted", action="store_true", help="play the scripted run (default when headless)"
+    )
     parser.add_argument("--frames", type=int, default=300, help="frames of the scripted run")
-    parser.add_argument("--screenshot", default=str(Path(__file__).resolve().parent.parent / "build" / "demo.png"),
-                        help="where the scripted run saves its last frame")
+    parser.add_argument(
+        "--screenshot",
+        default=str(Path(__file__).resolve().parent.parent / "build" / "demo.png"),
+        help="where the scripted run saves its last frame",
+    )
     args = parser.parse_args()
     if not (args.scripted or os.environ.get("TARNEL_HEADLESS") == "1"):
         play()

@@ -136,6 +136,21 @@ def write_wav(tmp_path):
     return write
 
 
+def png_pixels(raylib, path):
+    """The (width, height) and the (r, g, b, a) pixels, row by row, of a PNG file decoded by raylib."""
+    import struct
+
+    load = raylib.lib.LoadImage
+    load.restype, load.argtypes = Image, [ctypes.c_char_p]
+    image = load(str(path).encode())
+    try:
+        assert image.format == 7, "not 8-bit RGBA"
+        data = ctypes.string_at(image.data, image.width * image.height * 4)
+    finally:
+        raylib.UnloadImage(image)
+    return (image.width, image.height), list(struct.iter_unpack("4B", data))
+
+
 # For child interpreters: `refused(call, error, text)` asserts that the call raises `error` saying `text`.
 REFUSED = """
 def refused(call, error, text):
@@ -148,15 +163,18 @@ def refused(call, error, text):
 """
 
 
-def run_python(code, *, check=True):
-    """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
+def run_python(code, *, check=True, argv=(), **options):
+    """Runs `code` in a fresh interpreter (for sequences that would crash this one), with `argv`
+    as its arguments and `options` (such as `env` or `cwd`) for subprocess.run; returns the
     completed process, whose returncode is negative when a signal killed it. `-P` keeps the
     working directory off sys.path, so the child imports the installed tarnel, not the sources."""
     proc = subprocess.run(
-        [sys.executable, "-P", "-c", textwrap.dedent(code)],
+        [sys.executable, "-P", "-c", textwrap.dedent(code), *argv],
         capture_output=True,
         text=True,
         timeout=120,
+        check=False,
+        **options,
     )
     if check:
         assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"

@@ -4,15 +4,14 @@ that outlive it."""
 
 import math
 import os
-import subprocess
-import sys
 import textwrap
 
 import pytest
 
 from tests.conftest import REFUSED, run_python
 
-PRELUDE = """
+PRELUDE = (
+    """
 import array, math, os, sys, wave
 from tarnel import audio, window
 from tarnel.pcmfeed import AudioStream
@@ -23,7 +22,9 @@ def write_wav(path, frames=4800):
         w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
         w.writeframes(array.array("h", (int(8000 * math.sin(i / 8)) for i in range(frames))).tobytes())
     return path
-""" + REFUSED
+"""
+    + REFUSED
+)
 
 
 def child(body, **kwargs):
@@ -53,10 +54,13 @@ def test_open_play_close_reopen():
 @pytest.mark.parametrize("order", ["unload", "del", "exit"])
 def test_sounds_and_streams_outlive_the_device(order, tmp_path):
     """Released after the device closed (explicitly, by reference counting, or at exit), nothing crashes."""
-    release = {"unload": "for o in live: o.unload()\nprint(all(not o.valid for o in live))",
-               "del": "del live, sound, alias, stream\nimport gc; gc.collect()\nprint('released')",
-               "exit": "print('at exit')"}[order]
-    proc = child(textwrap.dedent(f"""
+    release = {
+        "unload": "for o in live: o.unload()\nprint(all(not o.valid for o in live))",
+        "del": "del live, sound, alias, stream\nimport gc; gc.collect()\nprint('released')",
+        "exit": "print('at exit')",
+    }[order]
+    proc = child(
+        textwrap.dedent(f"""
     audio.init_audio_device()
     sound = Sound.load(write_wav({str(tmp_path / "s.wav")!r}))
     alias = Sound.load_alias(sound)
@@ -66,7 +70,9 @@ def test_sounds_and_streams_outlive_the_device(order, tmp_path):
         playing.play()
     live = [alias, sound, stream]
     audio.close_audio_device()
-    """) + release)
+    """)
+        + release
+    )
     assert proc.stdout.strip() in ("True", "released", "at exit")
 
 
@@ -102,8 +108,7 @@ def test_device_that_cannot_open_gives_raylibs_reason(tmp_path):
     assert not audio.is_audio_device_ready()
     print("refused")
     """)
-    proc = subprocess.run([sys.executable, "-P", "-c", code], env=env, capture_output=True, text=True, timeout=60)
-    assert proc.returncode == 0 and "refused" in proc.stdout, proc.stderr
+    assert "refused" in run_python(code, env=env).stdout
 
 
 def test_second_open_where_raylib_crashes():
@@ -114,8 +119,10 @@ path = [line.split()[-1] for line in open("/proc/self/maps") if "libraylib.so" i
 rl = ctypes.CDLL(path)
 rl.SetTraceLogLevel(5)
 """
-    crashed = run_python(raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
-                         check=False)
+    crashed = run_python(
+        raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
+        check=False,
+    )
     assert crashed.returncode < 0
     child("""
     audio.init_audio_device()

@@ -1,8 +1,6 @@
 """tarnel.draw on a real window: shapes, text and textures read back from the screen, the argument
 forms it takes and refuses, and the calls it keeps from raylib while no window is open."""
 
-import ctypes
-import math
 import struct
 
 import pytest
@@ -10,10 +8,9 @@ import pytest
 import tarnel.window as tw
 from tarnel import draw
 from tarnel.drawtarget import RenderTexture
-from tarnel.texture import Texture
 from tarnel.vector2 import Vector2
 from tarnel.vector3 import Vector3
-from tests.conftest import Image, run_python
+from tests.conftest import png_pixels, run_python
 
 WHITE = (255, 255, 255, 255)
 RED = (255, 0, 0, 255)
@@ -21,22 +18,15 @@ BLUE = (0, 0, 255, 255)
 
 
 def read_png(raylib, path):
-    """The pixels of a PNG file as rows of (r, g, b, a), decoded by raylib."""
-    load = raylib.lib.LoadImage
-    load.restype, load.argtypes = Image, [ctypes.c_char_p]
-    image = load(str(path).encode())
-    try:
-        assert image.format == 7, "not 8-bit RGBA"
-        data = ctypes.string_at(image.data, image.width * image.height * 4)
-    finally:
-        raylib.UnloadImage(image)
-    pixels = list(struct.iter_unpack("4B", data))
-    return [pixels[y * image.width : (y + 1) * image.width] for y in range(image.height)]
+    """The pixels of a PNG file as rows of (r, g, b, a)."""
+    (width, height), pixels = png_pixels(raylib, path)
+    return [pixels[y * width : (y + 1) * width] for y in range(height)]
 
 
 @pytest.fixture
 def screen(window, tmp_path):
     """Draws one frame with the callable given, and returns the screen as the frame left it."""
+
     def frame(paint):
         path = tmp_path / "screen.png"
         with tw.drawing():
@@ -62,7 +52,13 @@ def test_circle_is_drawn_where_asked(screen, center):
 
 @pytest.mark.parametrize(
     "color, seen",
-    [((255, 0, 0), RED), ((0, 0, 255, 255), BLUE), ([0, 0, 255], BLUE), ((255, 0, 0, 0), WHITE), (b"\xff\0\0", RED)],
+    [
+        ((255, 0, 0), RED),
+        ((0, 0, 255, 255), BLUE),
+        ([0, 0, 255], BLUE),
+        ((255, 0, 0, 0), WHITE),
+        (b"\xff\0\0", RED),
+    ],
 )
 def test_colour_forms(screen, color, seen):
     """Three components mean opaque; an alpha of 0 draws nothing."""
@@ -123,8 +119,10 @@ def test_screenshot_is_a_png_of_the_window(window, tmp_path):
     assert (tmp_path / "bytes.png").stat().st_size > 0
 
 
-@pytest.mark.parametrize("where, error", [("missing/dir/shot.png", FileNotFoundError), ("", FileNotFoundError),
-                                          (".", IsADirectoryError)])
+@pytest.mark.parametrize(
+    "where, error",
+    [("missing/dir/shot.png", FileNotFoundError), ("", FileNotFoundError), (".", IsADirectoryError)],
+)
 def test_screenshot_that_cannot_be_written(window, tmp_path, where, error):
     path = tmp_path / where if where else ""
     with pytest.raises(error) as raised:
@@ -186,17 +184,21 @@ def test_point_that_changes_while_read(window):
             points.clear()
             return 1.0
 
-    points.extend([Shrinking(), 2.0 ** 0.5])
+    points.extend([Shrinking(), 2.0**0.5])
     draw.draw_pixel_v(points, RED)
 
 
-@pytest.mark.parametrize("call", [lambda: draw.draw_text("a\0b", 0, 0, 10, RED), lambda: draw.measure_text("\0", 10)])
+@pytest.mark.parametrize(
+    "call", [lambda: draw.draw_text("a\0b", 0, 0, 10, RED), lambda: draw.measure_text("\0", 10)]
+)
 def test_text_with_nul_is_refused(window, call):
     with pytest.raises(ValueError, match="NUL"):
         call()
 
 
-@pytest.mark.parametrize("call", [lambda: draw.draw_text(b"abc", 0, 0, 10, RED), lambda: draw.measure_text(None, 10)])
+@pytest.mark.parametrize(
+    "call", [lambda: draw.draw_text(b"abc", 0, 0, 10, RED), lambda: draw.measure_text(None, 10)]
+)
 def test_text_must_be_str(window, call):
     with pytest.raises(TypeError, match="text"):
         call()
@@ -216,7 +218,10 @@ def test_textures_that_hold_nothing(window):
 
 @pytest.mark.parametrize(
     "call",
-    [lambda rt: draw.draw_texture_v(rt, (0, 0), WHITE), lambda rt: draw.draw_render_texture(rt.texture, (0, 0), WHITE)],
+    [
+        lambda rt: draw.draw_texture_v(rt, (0, 0), WHITE),
+        lambda rt: draw.draw_render_texture(rt.texture, (0, 0), WHITE),
+    ],
 )
 def test_texture_kinds_are_not_mixed(window, call):
     target = RenderTexture(8, 8)
@@ -281,19 +286,20 @@ GUARDED = [
 @pytest.mark.parametrize("call, raw, when", GUARDED, ids=[f"{c.split('(')[0]}-{w}" for c, _, w in GUARDED])
 def test_guard_refuses_where_raylib_crashes(call, raw, when, tmp_path):
     # Dying by a signal is the proof; freed memory written to may only be noticed at exit.
-    crashed = subprocess_run(CHILD + raw, when, tmp_path)
+    crashed = run_python(CHILD + raw, check=False, argv=[when], cwd=tmp_path)
     assert crashed.returncode < 0, crashed.stderr
-    refused = subprocess_run(
-        CHILD + f"try:\n    {call}\nexcept RuntimeError as e:\n    print(e)\n", when, tmp_path
+    refused = run_python(
+        CHILD + f"try:\n    {call}\nexcept RuntimeError as e:\n    print(e)\n", argv=[when], cwd=tmp_path
     )
-    assert refused.returncode == 0, refused.stderr
     assert refused.stdout.startswith("no window is open: "), refused.stdout
     assert not (tmp_path / "x.png").exists()
 
 
 def test_other_drawing_calls_are_refused_too():
     """The calls whose raylib counterparts happen not to crash in some state still refuse."""
-    run_python(CHILD.replace("sys.argv[1]", "'after'") + """
+    run_python(
+        CHILD.replace("sys.argv[1]", "'after'")
+        + """
 for call in (lambda: draw.draw_line_v((0, 0), (1, 1), (1, 2, 3)),
              lambda: draw.draw_rectangle_v((0, 0), (1, 1), (1, 2, 3)),
              lambda: draw.draw_rectangle_lines(0, 0, 1, 1, (1, 2, 3)),
@@ -308,12 +314,5 @@ for call in (lambda: draw.draw_line_v((0, 0), (1, 1), (1, 2, 3)),
     else:
         raise AssertionError("not refused")
 rt.unload()
-""")
-
-
-def subprocess_run(code, when, cwd):
-    import subprocess
-    import sys
-
-    return subprocess.run([sys.executable, "-P", "-c", code, when], capture_output=True, text=True,
-                          timeout=120, cwd=cwd)
+"""
+    )

@@ -20,7 +20,8 @@ def test_named_colours(raylib_header):
     colours = {
         name: tuple(map(int, rgba))
         for name, *rgba in re.findall(
-            r"#define\s+(\w+)\s+CLITERAL\(Color\)\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\s*\}", raylib_header.text
+            r"#define\s+(\w+)\s+CLITERAL\(Color\)\{\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\s*\}",
+            raylib_header.text,
         )
     }
     assert len(colours) == 26

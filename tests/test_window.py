@@ -2,8 +2,6 @@
 session's fixtures share the one window), the refusals, the frame context manager and the timing."""
 
 import os
-import subprocess
-import sys
 import textwrap
 
 import pytest
@@ -11,12 +9,15 @@ import pytest
 import tarnel.window as tw
 from tests.conftest import REFUSED, run_python
 
-PRELUDE = """
+PRELUDE = (
+    """
 from tarnel import draw, key, window
 from tarnel.drawtarget import RenderTexture
 from tarnel.vector2 import Vector2
 window.set_trace_log_level(window.LOG_ERROR)
-""" + REFUSED
+"""
+    + REFUSED
+)
 
 
 def child(body, **kwargs):
@@ -61,7 +62,7 @@ def test_second_window_is_refused():
     """)
 
 
-@pytest.mark.parametrize("size", [(0, 10), (10, 0), (-1, 10), (10, -2**31)])
+@pytest.mark.parametrize("size", [(0, 10), (10, 0), (-1, 10), (10, -(2**31))])
 def test_sizes_below_one_pixel_are_refused(size):
     with pytest.raises(ValueError, match="at least 1x1"):
         tw.init_window(*size, "x")
@@ -85,8 +86,7 @@ def test_no_display_gives_raylibs_reason():
     refused(lambda: draw.clear_background(draw.RED), RuntimeError, "no window is open")
     refused(window.begin_drawing, RuntimeError, "no window is open")
     """)
-    proc = subprocess.run([sys.executable, "-P", "-c", code], env=env, capture_output=True, text=True, timeout=60)
-    assert proc.returncode == 0, proc.stderr
+    proc = run_python(code, env=env)
     refusal = proc.stdout.split("refused: ", 1)[1]
     assert refusal.startswith("raylib could not open a window: ") and "DISPLAY" in refusal
     # raylib's own lines still reach standard output.
@@ -96,9 +96,8 @@ def test_no_display_gives_raylibs_reason():
 def test_drawing_ends_the_frame_also_when_the_block_raises(window, monkeypatch):
     ended = []
     monkeypatch.setattr(tw, "end_drawing", lambda: ended.append(True) or window.EndDrawing())
-    with pytest.raises(ZeroDivisionError):
-        with tw.drawing():
-            1 / 0
+    with pytest.raises(ZeroDivisionError), tw.drawing():
+        raise ZeroDivisionError
     assert ended == [True]
     with tw.drawing() as frame:
         assert frame is not None
@@ -154,11 +153,15 @@ rl.SetTraceLogLevel(5)
     "raw, guarded",
     [
         ("rl.CloseWindow()", "tw.close_window()"),
-        ("rl.InitWindow(32, 32, b'a'); rl.CloseWindow(); rl.CloseWindow()",
-         "tw.init_window(32, 32, 'a'); tw.close_window(); tw.close_window()"),
-        ("rl.InitWindow(32, 32, b'a'); rl.InitWindow(32, 32, b'b'); rl.CloseWindow(); rl.CloseWindow()",
-         "tw.init_window(32, 32, 'a')\ntry:\n    tw.init_window(32, 32, 'b')\nexcept RuntimeError:\n    pass\n"
-         "tw.close_window(); tw.close_window()"),
+        (
+            "rl.InitWindow(32, 32, b'a'); rl.CloseWindow(); rl.CloseWindow()",
+            "tw.init_window(32, 32, 'a'); tw.close_window(); tw.close_window()",
+        ),
+        (
+            "rl.InitWindow(32, 32, b'a'); rl.InitWindow(32, 32, b'b'); rl.CloseWindow(); rl.CloseWindow()",
+            "tw.init_window(32, 32, 'a')\ntry:\n    tw.init_window(32, 32, 'b')\nexcept RuntimeError:\n    pass\n"
+            + "tw.close_window(); tw.close_window()",
+        ),
     ],
     ids=["close before open", "close twice", "open twice"],
 )

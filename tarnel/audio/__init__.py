@@ -10,10 +10,10 @@ from .audio import (
 )
 
 __all__ = [
-    "init_audio_device",
     "close_audio_device",
-    "is_audio_device_ready",
-    "set_master_volume",
     "get_master_volume",
+    "init_audio_device",
+    "is_audio_device_ready",
     "set_audio_stream_buffer_size_default",
+    "set_master_volume",
 ]

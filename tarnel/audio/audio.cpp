@@ -19,19 +19,22 @@ using F = module_functions<M::full_name>;
 PyObject *init_audio_device() noexcept {
     // raylib's InitAudioDevice initialises its context and device records in place: over an open
     // device it would rewrite them under the mixing thread that is still running on them.
-    if (IsAudioDeviceReady()) return raise(PyExc_RuntimeError, "the audio device is already open");
+    if (IsAudioDeviceReady())
+        return raise(PyExc_RuntimeError, "the audio device is already open");
     {
         LogCapture log;
         InitAudioDevice();
     }
-    if (!IsAudioDeviceReady()) return LogCapture::fail("raylib could not open the audio device");
+    if (!IsAudioDeviceReady())
+        return LogCapture::fail("raylib could not open the audio device");
     Py_RETURN_NONE;
 }
 
 /// Closes the device (raylib itself does nothing when none is open). Sounds and streams still
 /// alive stay safe to release afterwards: their modules release nothing into a closed device.
 PyObject *close_audio_device() noexcept {
-    if (IsAudioDeviceReady()) CloseAudioDevice();
+    if (IsAudioDeviceReady())
+        CloseAudioDevice();
     Py_RETURN_NONE;
 }
 

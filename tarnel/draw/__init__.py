@@ -44,15 +44,15 @@ RAYWHITE = (245, 245, 245, 255)
 
 __all__ = [
     "clear_background",
-    "draw_pixel_v",
-    "draw_line_v",
     "draw_circle_v",
-    "draw_rectangle_v",
+    "draw_line_v",
+    "draw_pixel_v",
     "draw_rectangle_lines",
-    "draw_triangle",
-    "draw_text",
-    "measure_text",
-    "draw_texture_v",
+    "draw_rectangle_v",
     "draw_render_texture",
+    "draw_text",
+    "draw_texture_v",
+    "draw_triangle",
+    "measure_text",
 ]
 __all__ += [name for name, value in list(globals().items()) if name.isupper() and isinstance(value, tuple)]

@@ -23,8 +23,7 @@ using F = module_functions<M::full_name>;
 
 /// The instance record of tarnel.vector2.vector2.Vector2: raylib's Vector2 after the header.
 struct Vector2Object {
-    PyObject_HEAD
-    const void *vtab;
+    PyObject_HEAD const void *vtab;
     ::Vector2 v;
 };
 struct NoTable {};
@@ -47,26 +46,32 @@ Imported<drawtarget::VTable> render_texture_class;
 
 bool pair(PyObject *x, PyObject *y, ::Vector2 &v) noexcept {
     double a, b;
-    if (!as_double(x, a) || !as_double(y, b)) return false;
+    if (!as_double(x, a) || !as_double(y, b))
+        return false;
     v = {static_cast<float>(a), static_cast<float>(b)};
     return true;
 }
 
 [[gnu::noinline]] bool point_from_sequence(const char *name, PyObject *o, ::Vector2 &v) noexcept {
     if (PyTuple_CheckExact(o)) {
-        if (PyTuple_GET_SIZE(o) != 2) return not_a_point(name, o, PyTuple_GET_SIZE(o));
+        if (PyTuple_GET_SIZE(o) != 2)
+            return not_a_point(name, o, PyTuple_GET_SIZE(o));
         return pair(PyTuple_GET_ITEM(o, 0), PyTuple_GET_ITEM(o, 1), v);
     }
     if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o) || !PySequence_Check(o))
         return not_a_point(name, o, -1);
     Py_ssize_t n = PySequence_Size(o);
-    if (n < 0) return false;
-    if (n != 2) return not_a_point(name, o, n);
+    if (n < 0)
+        return false;
+    if (n != 2)
+        return not_a_point(name, o, n);
     // Owned items: converting the first may run Python code (its __float__) that changes the sequence.
     owned x(PySequence_GetItem(o, 0));
-    if (!x) return false;
+    if (!x)
+        return false;
     owned y(PySequence_GetItem(o, 1));
-    if (!y) return false;
+    if (!y)
+        return false;
     return pair(x.get(), y.get(), v);
 }
 
@@ -90,11 +95,13 @@ template <fixed_string Name> struct Point {
 }
 
 [[gnu::cold, gnu::noinline]] bool component_not_int(const char *name, Py_ssize_t i, PyObject *c) noexcept {
-    raise_format(PyExc_TypeError, "%s[%zd] must be an integer 0-255, not %.50s", name, i, Py_TYPE(c)->tp_name);
+    raise_format(PyExc_TypeError, "%s[%zd] must be an integer 0-255, not %.50s", name, i,
+                 Py_TYPE(c)->tp_name);
     return false;
 }
 
-[[gnu::cold, gnu::noinline]] bool component_out_of_range(const char *name, Py_ssize_t i, PyObject *c) noexcept {
+[[gnu::cold, gnu::noinline]] bool component_out_of_range(const char *name, Py_ssize_t i,
+                                                         PyObject *c) noexcept {
     raise_format(PyExc_ValueError, "%s[%zd] must be 0-255 (got %R)", name, i, c);
     return false;
 }
@@ -111,7 +118,8 @@ bool colour_from_items(const char *name, PyObject *const *items, Py_ssize_t n, :
         if (!(PyLong_CheckExact(item) && compact_value(item, value))) {
             int overflow;
             value = PyLong_AsLongAndOverflow(item, &overflow);
-            if (overflow) value = -1;
+            if (overflow)
+                value = -1;
         }
         if (value < 0 || value > 255) [[unlikely]]
             return component_out_of_range(name, i, item);
@@ -122,11 +130,14 @@ bool colour_from_items(const char *name, PyObject *const *items, Py_ssize_t n, :
 }
 
 [[gnu::noinline]] bool colour_from_sequence(const char *name, PyObject *o, ::Color &c) noexcept {
-    if (PyUnicode_Check(o) || !PySequence_Check(o)) return not_a_colour(name, o);
+    if (PyUnicode_Check(o) || !PySequence_Check(o))
+        return not_a_colour(name, o);
     owned items(PySequence_Tuple(o));
-    if (!items) return false;
+    if (!items)
+        return false;
     Py_ssize_t n = PyTuple_GET_SIZE(items.get());
-    if (n != 3 && n != 4) return not_a_colour(name, o);
+    if (n != 3 && n != 4)
+        return not_a_colour(name, o);
     return colour_from_items(name, &PyTuple_GET_ITEM(items.get(), 0), n, c);
 }
 
@@ -158,7 +169,8 @@ template <fixed_string Name, class Object, auto *Class> struct RecordOf {
 /// A tarnel.texture.texture.Texture.
 template <fixed_string Name> using TextureArg = RecordOf<Name, texture::object, &texture_class>;
 /// A tarnel.drawtarget.drawtarget.RenderTexture.
-template <fixed_string Name> using RenderTextureArg = RecordOf<Name, drawtarget::object, &render_texture_class>;
+template <fixed_string Name>
+using RenderTextureArg = RecordOf<Name, drawtarget::object, &render_texture_class>;
 
 // --- textures that hold something ---------------------------------------------------------------
 
@@ -168,7 +180,8 @@ template <fixed_string Name> using RenderTextureArg = RecordOf<Name, drawtarget:
 bool gl_texture_exists(unsigned id) noexcept {
     using is_texture_fn = unsigned char (*)(unsigned);
     static is_texture_fn is_texture = nullptr;
-    if (!is_texture) is_texture = reinterpret_cast<is_texture_fn>(rlGetProcAddress("glIsTexture"));
+    if (!is_texture)
+        is_texture = reinterpret_cast<is_texture_fn>(rlGetProcAddress("glIsTexture"));
     return !is_texture || is_texture(id);
 }
 
@@ -227,17 +240,20 @@ PyObject *draw_render_texture(::RenderTexture2D target, ::Vector2 position, ::Co
 constexpr FunctionDef functions[] = {
     F::function<"clear_background", guarded<"clear_background", ClearBackground>::call<::Color>,
                 Colour<"color">>(),
-    F::function<"draw_pixel_v", guarded<"draw_pixel_v", DrawPixelV>::call<::Vector2, ::Color>, Point<"position">,
-                Colour<"color">>(),
+    F::function<"draw_pixel_v", guarded<"draw_pixel_v", DrawPixelV>::call<::Vector2, ::Color>,
+                Point<"position">, Colour<"color">>(),
     F::function<"draw_line_v", guarded<"draw_line_v", DrawLineV>::call<::Vector2, ::Vector2, ::Color>,
                 Point<"start">, Point<"end">, Colour<"color">>(),
     F::function<"draw_circle_v", guarded<"draw_circle_v", draw_circle>::call<::Vector2, double, ::Color>,
                 Point<"center">, Float<"radius">, Colour<"color">>(),
-    F::function<"draw_rectangle_v", guarded<"draw_rectangle_v", DrawRectangleV>::call<::Vector2, ::Vector2, ::Color>,
+    F::function<"draw_rectangle_v",
+                guarded<"draw_rectangle_v", DrawRectangleV>::call<::Vector2, ::Vector2, ::Color>,
                 Point<"position">, Point<"size">, Colour<"color">>(),
-    F::function<"draw_rectangle_lines", guarded<"draw_rectangle_lines", DrawRectangleLines>::call<int, int, int, int, ::Color>,
+    F::function<"draw_rectangle_lines",
+                guarded<"draw_rectangle_lines", DrawRectangleLines>::call<int, int, int, int, ::Color>,
                 Int<"x">, Int<"y">, Int<"width">, Int<"height">, Colour<"color">>(),
-    F::function<"draw_triangle", guarded<"draw_triangle", DrawTriangle>::call<::Vector2, ::Vector2, ::Vector2, ::Color>,
+    F::function<"draw_triangle",
+                guarded<"draw_triangle", DrawTriangle>::call<::Vector2, ::Vector2, ::Vector2, ::Color>,
                 Point<"v1">, Point<"v2">, Point<"v3">, Colour<"color">>(),
     F::function<"draw_text", guarded<"draw_text", DrawText>::call<const char *, int, int, int, ::Color>,
                 Text<"text">, Int<"x">, Int<"y">, Int<"font_size">, Colour<"color">>(),
@@ -250,7 +266,8 @@ constexpr FunctionDef functions[] = {
 int M::init(PyObject *module) noexcept {
     if (import_class<Vector2Object>("tarnel.vector2.vector2", "Vector2", vector2_class) < 0 ||
         import_class<texture::object>("tarnel.texture.texture", "Texture", texture_class) < 0 ||
-        import_class<drawtarget::object>("tarnel.drawtarget.drawtarget", "RenderTexture", render_texture_class) < 0)
+        import_class<drawtarget::object>("tarnel.drawtarget.drawtarget", "RenderTexture",
+                                         render_texture_class) < 0)
         return -1;
     return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
 }

@@ -114,5 +114,5 @@ KEY_MENU = 5
 KEY_VOLUME_UP = 24
 KEY_VOLUME_DOWN = 25
 
-__all__ = ["pressed", "released", "pressed_repeat", "down", "up"]
+__all__ = ["down", "pressed", "pressed_repeat", "released", "up"]
 __all__ += [name for name in list(globals()) if name.startswith("KEY_")]

@@ -26,23 +26,27 @@ PyObject *none() noexcept { return Py_NewRef(Py_None); }
 
 PyObject *init_window(int width, int height, const char *title) noexcept {
     if (width < 1 || height < 1)
-        return raise_format(PyExc_ValueError, "the window must be at least 1x1 pixels (got %dx%d)", width, height);
+        return raise_format(PyExc_ValueError, "the window must be at least 1x1 pixels (got %dx%d)", width,
+                            height);
     // A second InitWindow would make a second context over the first one's raylib state (its
     // render batch, default font and textures), orphaning everything made with it; raylib
     // then crashes on closing.
-    if (IsWindowReady()) return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
+    if (IsWindowReady())
+        return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
     {
         LogCapture log;
         InitWindow(width, height, title);
     }
-    if (!IsWindowReady()) return LogCapture::fail("raylib could not open a window");
+    if (!IsWindowReady())
+        return LogCapture::fail("raylib could not open a window");
     return none();
 }
 
 /// Closes the window; with none open it does nothing (raylib's CloseWindow would release a render
 /// batch and a context that do not exist).
 PyObject *close_window() noexcept {
-    if (IsWindowReady()) CloseWindow();
+    if (IsWindowReady())
+        CloseWindow();
     return none();
 }
 
@@ -112,13 +116,15 @@ bool write_file(PyObject *path, const unsigned char *data, int size) noexcept {
 /// everything drawn so far.
 PyObject *save_screenshot(PyObject *path_arg) noexcept {
     PyObject *encoded = nullptr;
-    if (!PyUnicode_FSConverter(path_arg, &encoded)) return nullptr;
+    if (!PyUnicode_FSConverter(path_arg, &encoded))
+        return nullptr;
     owned path(encoded);
     if (!window_open<"save_screenshot">()) [[unlikely]]
         return nullptr;
     rlDrawRenderBatchActive();
     Image image = LoadImageFromScreen();
-    if (!image.data) return raise(PyExc_MemoryError, "raylib could not read the screen");
+    if (!image.data)
+        return raise(PyExc_MemoryError, "raylib could not read the screen");
     int size = 0;
     unsigned char *png = ExportImageToMemory(image, ".png", &size);
     UnloadImage(image);
