@@ -28,7 +28,9 @@ def test_open_draw_close_reopen():
     """A whole lifecycle, with a render texture that outlives the window it was made in."""
     child("""
     assert not window.is_window_ready() and window.window_should_close()
+    early = RenderTexture(8, 8)  # made without a window: holds nothing
     window.init_window(80, 60, "first")
+    refused(lambda: draw.draw_render_texture(early, (0, 0), draw.WHITE), ValueError, "holds no texture")
     assert window.is_window_ready() and not window.window_should_close()
     assert (window.get_screen_width(), window.get_screen_height()) == (80, 60)
     kept = RenderTexture(16, 16)

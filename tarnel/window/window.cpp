@@ -33,10 +33,18 @@ PyObject *init_window(int width, int height, const char *title) noexcept {
     // then crashes on closing.
     if (IsWindowReady())
         return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
+    // raylib keeps the title's pointer (its window record's title) beyond the call; it gets a copy
+    // that outlives the str it came from.
+    static char *kept_title = nullptr;
+    char *copy = strdup(title);
+    if (!copy)
+        return PyErr_NoMemory();
     {
         LogCapture log;
-        InitWindow(width, height, title);
+        InitWindow(width, height, copy);
     }
+    std::free(kept_title);
+    kept_title = copy;
     if (!IsWindowReady())
         return LogCapture::fail("raylib could not open a window");
     return none();
