@@ -263,6 +263,7 @@ for name, types in {"ClearBackground": [Color], "DrawCircleV": [V2, ctypes.c_flo
     getattr(rl, name).argtypes = types
 window.set_trace_log_level(window.LOG_ERROR)
 rt = None
+SHOT = sys.argv[2] if len(sys.argv) > 2 else "x.png"
 if sys.argv[1] == "after":
     window.init_window(32, 32, "closing")
     rt = RenderTexture(8, 8)
@@ -279,17 +280,18 @@ GUARDED = [
     ("window.begin_drawing()", "rl.BeginDrawing()", "before"),
     ("window.end_drawing()", "rl.EndDrawing()", "before"),
     ("window.end_drawing()", "rl.EndDrawing()", "after"),
-    ("window.save_screenshot('x.png')", "rl.TakeScreenshot(b'x.png')", "after"),
+    ("window.save_screenshot(SHOT)", "rl.TakeScreenshot(SHOT.encode())", "after"),
 ]
 
 
 @pytest.mark.parametrize("call, raw, when", GUARDED, ids=[f"{c.split('(')[0]}-{w}" for c, _, w in GUARDED])
 def test_guard_refuses_where_raylib_crashes(call, raw, when, tmp_path):
     # Dying by a signal is the proof; freed memory written to may only be noticed at exit.
-    crashed = run_python(CHILD + raw, check=False, argv=[when], cwd=tmp_path)
+    shot = str(tmp_path / "x.png")
+    crashed = run_python(CHILD + raw, check=False, argv=[when, shot])
     assert crashed.returncode < 0, crashed.stderr
     refused = run_python(
-        CHILD + f"try:\n    {call}\nexcept RuntimeError as e:\n    print(e)\n", argv=[when], cwd=tmp_path
+        CHILD + f"try:\n    {call}\nexcept RuntimeError as e:\n    print(e)\n", argv=[when, shot]
     )
     assert refused.stdout.startswith("no window is open: "), refused.stdout
     assert not (tmp_path / "x.png").exists()
