@@ -34,12 +34,15 @@ def test_open_draw_close_reopen():
     assert window.is_window_ready() and not window.window_should_close()
     assert (window.get_screen_width(), window.get_screen_height()) == (80, 60)
     kept = RenderTexture(16, 16)
+    released = RenderTexture(16, 16)
     with kept:
         draw.clear_background(draw.RED)
     with window.drawing():
         draw.draw_render_texture(kept, Vector2(0, 0), draw.WHITE)
     window.close_window()
     assert not window.is_window_ready()
+    released.unload()  # its textures went with the window
+    assert not released.valid
     window.close_window()  # with none open: nothing happens
     refused(lambda: draw.draw_render_texture(kept, (0, 0), draw.WHITE), RuntimeError, "no window is open")
     window.init_window(40, 30, "second")
