@@ -20,7 +20,7 @@ $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind
+.PHONY: all deps venv install test check demo wheel clean distclean bench bench-callgrind test-valgrind
 
 all: install
 
@@ -43,6 +43,19 @@ $(INSTALL_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stam
 ## test: the tests, against the installed package, on a virtual screen with null sound
 test: install
 	scripts/headless.sh $(VENV)/bin/pytest $(PYTEST_ARGS)
+
+## check: the house format and lint over the whole tree, changing nothing: clang-format on the
+## C and C++ sources, `ruff format --check` and `ruff check` on the Python (tools pinned in
+## requirements-dev.txt)
+CHECK_CXX = $(shell find . \( -path ./.git -o -path ./.deps -o -path ./build -o -path ./dist \
+                              -o -path './.venv*' -o -path ./bench/out \) -prune \
+                           -o \( -name '*.c' -o -name '*.h' -o -name '*.cpp' -o -name '*.hpp' \) -print | sort)
+check: $(VENV_STAMP)
+	@status=0; \
+	$(VENV)/bin/clang-format --dry-run -Werror $(CHECK_CXX) || status=1; \
+	$(VENV)/bin/ruff format --check || status=1; \
+	$(VENV)/bin/ruff check || status=1; \
+	exit $$status
 
 ## demo: examples/demo.py, on a virtual screen with null sound
 demo: install

@@ -658,11 +658,21 @@ def open_raylib_stream():
     return stream
 
 
+def _returned_none(ns: dict) -> bool:
+    return ns["_"] is None
+
+
 def _audio_cases() -> list[Case]:
     buf = f"buf = bytes({AUDIO_FRAMES * AUDIO_CHANNELS * AUDIO_SAMPLE_SIZE // 8})\nframes = {AUDIO_FRAMES}"
-    none = lambda ns: ns["_"] is None
     return [
-        Case("audio", "update", "tarnel", "s = open_tarnel_stream()\n" + buf, "s.update(buf, frames)", none),
+        Case(
+            "audio",
+            "update",
+            "tarnel",
+            "s = open_tarnel_stream()\n" + buf,
+            "s.update(buf, frames)",
+            _returned_none,
+        ),
         # pyray's wrapper takes only cdata it made or cast, so the buffer goes through a cast.
         Case(
             "audio",
@@ -670,7 +680,7 @@ def _audio_cases() -> list[Case]:
             "pyray",
             "import pyray\nfrom raylib import ffi\ns = open_raylib_stream()\n" + buf,
             "pyray.update_audio_stream(s, ffi.cast('void *', ffi.from_buffer(buf)), frames)",
-            none,
+            _returned_none,
         ),
         Case(
             "audio",
@@ -678,12 +688,11 @@ def _audio_cases() -> list[Case]:
             "rl",
             "from raylib import rl, ffi\ns = open_raylib_stream()\n" + buf,
             "rl.UpdateAudioStream(s, ffi.from_buffer(buf), frames)",
-            none,
+            _returned_none,
         ),
-    ]
+    ]  # ---------------------------------------------------------------------------------------------
 
 
-# ---------------------------------------------------------------------------------------------
 # Drawing: tarnel.draw against raylib's CFFI bindings, each on a window of its own raylib
 # ---------------------------------------------------------------------------------------------
 
@@ -750,7 +759,6 @@ def _draw_cases() -> list[Case]:
         },
     }
     text = {"tarnel": repr(DRAW_TEXT), "pyray": repr(DRAW_TEXT), "rl": repr(DRAW_TEXT.encode())}
-    none = lambda ns: ns["_"] is None
     return [
         Case(
             "draw",
@@ -758,7 +766,7 @@ def _draw_cases() -> list[Case]:
             lib,
             f"{setups[lib]}\ncolour = (230, 41, 55, 255)\ntext = {text[lib]}",
             stmts[lib][op],
-            none,
+            _returned_none,
         )
         for op in DRAW_OPS
         for lib in DRAW_LIBS

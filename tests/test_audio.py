@@ -8,7 +8,7 @@ import textwrap
 
 import pytest
 
-from tests.conftest import REFUSED, run_python
+from helpers import REFUSED, run_python
 
 PRELUDE = (
     """

@@ -6,11 +6,11 @@ import struct
 import pytest
 
 import tarnel.window as tw
+from helpers import png_pixels, run_python
 from tarnel import draw
 from tarnel.drawtarget import RenderTexture
 from tarnel.vector2 import Vector2
 from tarnel.vector3 import Vector3
-from tests.conftest import png_pixels, run_python
 
 WHITE = (255, 255, 255, 255)
 RED = (255, 0, 0, 255)

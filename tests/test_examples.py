@@ -7,7 +7,7 @@ from pathlib import Path
 
 import pytest
 
-from tests.conftest import png_pixels, run_python
+from helpers import png_pixels, run_python
 
 ROOT = Path(__file__).resolve().parent.parent
 

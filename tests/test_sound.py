@@ -8,30 +8,30 @@ import weakref
 
 import pytest
 
-from tarnel.pcmfeed import AudioStream
-from tarnel.sound import Sound
-from tarnel.sound import sound as sound_module
-
-from audio_records import (
+from helpers import (
     BAD_UPDATES,
+    OPEN_DEVICE,
     PICKLING,
     PICKLING_REFUSED,
-    assert_cached_property_refusals,
-    assert_playback_controls,
-    assert_refuses_arguments,
-    entries,
-    fields,
-    OPEN_DEVICE,
     SOUND_SLOTS,
     AudioStreamInstance,
     OptionalInt,
     SoundInstance,
+    assert_cached_property_refusals,
+    assert_playback_controls,
+    assert_refuses_arguments,
+    child_source,
+    entries,
+    fields,
     heap_in_use,
     native_table,
+    run_python,
     stream_releases,
     table_address,
 )
-from conftest import run_python
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
+from tarnel.sound import sound as sound_module
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 
@@ -582,7 +582,7 @@ def test_slot_0_new_takes_an_alias_record(raylib, table, path):
 
 
 def test_slot_0_new_accepts_a_record_without_a_sound(table):
-    from audio_records import SoundRecord
+    from helpers import SoundRecord
 
     s = table["new"](SoundRecord(), None)
     assert not s.valid and type(s.stream) is AudioStream and not s.stream.valid
@@ -670,8 +670,9 @@ late = Sound.load(path)
 
 def test_a_failed_import_of_pcmfeed_fails_the_import_and_a_later_one_retries():
     proc = run_python(
-        """
-import sys, traceback
+        child_source(entries)
+        + """
+import sys
 
 class Block:
     def find_spec(self, name, path=None, target=None):
@@ -684,7 +685,7 @@ try:
     import tarnel.sound.sound
 except ImportError as e:
     assert "pcmfeed blocked" in str(e)
-    assert "init tarnel.sound.sound" in [f.name for f in traceback.extract_tb(e.__traceback__)]
+    assert "init tarnel.sound.sound" in entries(e)
 else:
     raise SystemExit("imported")
 sys.meta_path.remove(blocker)

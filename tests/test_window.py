@@ -7,7 +7,7 @@ import textwrap
 import pytest
 
 import tarnel.window as tw
-from tests.conftest import REFUSED, run_python
+from helpers import REFUSED, run_python
 
 PRELUDE = (
     """

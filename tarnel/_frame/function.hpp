@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 #include <structmember.h>
+#include <source_location>
 #include <tuple>
 #include <type_traits>
 
@@ -27,6 +28,11 @@ struct FunctionObject {
     PyObject *module;
     PyObject *annotations; ///< a dict, as a Python function's `__annotations__`
 };
+
+/// Where the member with the qualified name `Qual` is declared, for its traceback entries: set when
+/// its function object or property is made, read only when it fails, so that the calls that
+/// succeed carry nothing for it.
+template <fixed_string Qual> inline std::source_location member_site{};
 
 inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
     if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
@@ -100,9 +106,15 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
 // Argument binding (fast call with keywords)
 // ---------------------------------------------------------------------------------------------
 
-/// Binds positional and keyword arguments to `n` named parameters, all required. `interned`
-/// caches the parameter names as interned strings, so keywords are matched by pointer first.
-[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject **interned,
+/// The names of a member's parameters: as C strings for messages, and as interned strs, so that
+/// keywords are matched by pointer first.
+template <std::size_t N> struct Params {
+    const char *names[N == 0 ? 1 : N];
+    PyObject *(*interned[N == 0 ? 1 : N])();
+};
+
+/// Binds positional and keyword arguments to `n` named parameters, all required.
+[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject *(*const *interned)(),
                                         Py_ssize_t n, PyObject *const *args, Py_ssize_t nargs,
                                         PyObject *kwnames, PyObject **out) noexcept {
     if (nargs > n) {
@@ -123,11 +135,12 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
         }
         Py_ssize_t found = -1;
         for (Py_ssize_t i = 0; i < n && found < 0; ++i) {
-            if (!interned[i] && !(interned[i] = PyUnicode_InternFromString(names[i]))) return false;
-            if (key == interned[i]) found = i;
+            PyObject *name = interned[i]();
+            if (!name) return false;
+            if (key == name) found = i;
         }
         for (Py_ssize_t i = 0; i < n && found < 0; ++i)
-            if (PyUnicode_Compare(key, interned[i]) == 0) found = i;
+            if (PyUnicode_Compare(key, interned[i]()) == 0) found = i;
         if (found < 0) {
             if (n == 0)
                 raise_format(PyExc_TypeError, "%s() takes no keyword arguments", fname);
@@ -151,20 +164,15 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
     return true;
 }
 
-template <std::size_t N> struct Names {
-    const char *names[N == 0 ? 1 : N];
-    PyObject *interned[N == 0 ? 1 : N];
-};
-
 /// The one binder: the common call (all positional, no keywords) is a plain copy.
 template <std::size_t N>
-inline bool bind(const char *fname, Names<N> &names, PyObject *const *args, Py_ssize_t nargs,
+inline bool bind(const char *fname, const Params<N> &params, PyObject *const *args, Py_ssize_t nargs,
                  PyObject *kwnames, PyObject **out) noexcept {
     if (!kwnames && nargs == static_cast<Py_ssize_t>(N)) [[likely]] {
         for (std::size_t i = 0; i < N; ++i) out[i] = args[i];
         return true;
     }
-    return bind_slow(fname, names.names, names.interned, N, args, nargs, kwnames, out);
+    return bind_slow(fname, params.names, params.interned, N, args, nargs, kwnames, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,15 +258,15 @@ template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noex
 // ---------------------------------------------------------------------------------------------
 
 /// Binds, converts (in parameter order, stopping at the first failure) and calls `Impl` with
-/// `lead...` (the instance, for a method) followed by the converted values.
+/// `lead...` (the instance, for a method) followed by the converted values. A failure adds the
+/// traceback entry `Qual` at the member's declaration.
 template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                               Lead... lead) noexcept {
+inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Lead... lead) noexcept {
     constexpr std::size_t N = sizeof...(Ps);
-    static Names<N> names{{cstr<Ps::name>()...}, {}};
+    static constexpr Params<N> params{{cstr<Ps::name>()...}, {interned<Ps::name>...}};
     PyObject *bound[N == 0 ? 1 : N];
-    if (!bind<N>(cstr<Short>(), names, args, nargs, kwnames, bound)) {
-        add_traceback<Qual>();
+    if (!bind<N>(cstr<Short>(), params, args, nargs, kwnames, bound)) {
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     std::tuple<typename Ps::type...> values;
@@ -266,13 +274,43 @@ inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject
         return (Ps::convert(bound[I], std::get<I>(values)) && ...);
     }(std::index_sequence_for<Ps...>{});
     if (!ok) [[unlikely]] {
-        add_traceback<Qual>();
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     PyObject *r = std::apply([&](auto... v) { return call_to_python(Impl, lead..., v...); }, values);
     if (!r) [[unlikely]]
-        add_traceback<Qual>();
+        add_traceback(cstr<Qual>(), member_site<Qual>);
     return r;
+}
+
+/// `bind_and_call` of a method for the (tuple, dict) arguments that `tp_init` receives; its
+/// traceback entries point at the caller.
+template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class Object>
+PyObject *bind_and_call_tuple_dict(PyObject *args, PyObject *kwds, Object *self,
+                                   std::source_location where = std::source_location::current()) noexcept {
+    member_site<Qual> = where;
+    Py_ssize_t nargs = PyTuple_GET_SIZE(args);
+    if (!kwds || PyDict_GET_SIZE(kwds) == 0) [[likely]]
+        return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(args, 0), nargs, nullptr, self);
+    Py_ssize_t nkw = PyDict_GET_SIZE(kwds);
+    // The positional and keyword values side by side in one tuple, which also keeps them alive
+    // while the conversions run Python code.
+    owned values(PyTuple_New(nargs + nkw));
+    owned kwnames(PyTuple_New(nkw));
+    if (!values || !kwnames) {
+        add_traceback(cstr<Qual>(), member_site<Qual>);
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        PyTuple_SET_ITEM(values.get(), i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
+    Py_ssize_t pos = 0, i = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(kwds, &pos, &key, &value) && i < nkw) {
+        PyTuple_SET_ITEM(kwnames.get(), i, Py_NewRef(key));
+        PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
+        ++i;
+    }
+    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(), self);
 }
 
 [[gnu::cold, gnu::noinline]] inline PyObject *bad_self(const char *member, PyTypeObject *type,
@@ -284,64 +322,88 @@ inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject
                         member, type->tp_name, Py_TYPE(args[0])->tp_name);
 }
 
-/// One function's registration: its name, its entry point, and how it is installed.
+/// One function's registration: its name, its entry point, how it is installed, and where it is
+/// declared.
 struct FunctionDef {
     enum Kind { instance, static_method, module_function };
     const char *name;
     vectorcallfunc call;
     Kind kind;
-    const char *returns = nullptr; ///< the return annotation, if any
+    const char *returns = nullptr;        ///< the return annotation, if any
+    std::source_location where = {};      ///< where it is declared
+    std::source_location *site = nullptr; ///< its `member_site`, which installing sets to `where`
 
     /// The same function with the return annotation `r`.
-    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r}; }
+    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r, where, site}; }
+};
+
+/// One property's registration: its getset entry, and where it is declared.
+struct PropertyDef {
+    PyGetSetDef def;
+    std::source_location where;
+    std::source_location *site; ///< its `member_site`, which publishing the class sets to `where`
 };
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
 /// `check()` and `type_object()`.
 template <class C> struct members {
     template <fixed_string Name> static constexpr auto qual = C::qualname + "." + Name;
-    template <fixed_string Name> static constexpr auto short_name = C::name + "." + Name;
+    template <fixed_string Name> static constexpr auto method_name = C::name + "." + Name;
 
     template <fixed_string Name, auto Impl, class... Ps>
     static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (nargs < 1 || !C::check(args[0])) [[unlikely]] {
             PyObject *r = bad_self(cstr<Name>(), C::type_object(), args, nargs);
-            add_traceback<qual<Name>>();
+            add_traceback(cstr<qual<Name>>(), member_site<qual<Name>>);
             return r;
         }
-        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(
             args + 1, nargs - 1, kwnames, reinterpret_cast<typename C::object *>(args[0]));
     }
 
     template <fixed_string Name, auto Impl, class... Ps>
     static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
-        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf),
-                                                                        kwnames);
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef method() {
-        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef method(std::source_location where = std::source_location::current()) {
+        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance, nullptr, where,
+                &member_site<qual<Name>>};
     }
     /// A static method: `Impl(Ps::type...)`.
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef static_method() {
-        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef static_method(std::source_location where = std::source_location::current()) {
+        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method, nullptr, where,
+                &member_site<qual<Name>>};
     }
 
     /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
     template <fixed_string Name, auto Get> static PyObject *getter(PyObject *self, void *) noexcept {
         PyObject *r = to_python(Get(reinterpret_cast<typename C::object *>(self)));
         if (!r) [[unlikely]]
-            add_traceback<qual<Name> + ".__get__">();
+            add_traceback(cstr<qual<Name> + ".__get__">(), member_site<qual<Name>>);
         return r;
     }
     /// A property setter: `Set(C::object *self, PyObject *value_or_null)` returning 0 or -1.
     template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *) noexcept {
         int r = Set(reinterpret_cast<typename C::object *>(self), value);
         if (r < 0) [[unlikely]]
-            add_traceback<qual<Name> + ".__set__">();
+            add_traceback(cstr<qual<Name> + ".__set__">(), member_site<qual<Name>>);
         return r;
+    }
+
+    /// A read-only property over `Get`.
+    template <fixed_string Name, auto Get>
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return {{cstr<Name>(), getter<Name, Get>, nullptr, nullptr, nullptr}, where, &member_site<qual<Name>>};
+    }
+    /// A read-write property over `Get` and `Set`.
+    template <fixed_string Name, auto Get, auto Set>
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return {{cstr<Name>(), getter<Name, Get>, setter<Name, Set>, nullptr, nullptr}, where, &member_site<qual<Name>>};
     }
 };
 
@@ -351,8 +413,10 @@ template <fixed_string Module> struct module_functions {
     static PyObject *entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef function() {
-        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef function(std::source_location where = std::source_location::current()) {
+        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function, nullptr, where,
+                &member_site<Module + "." + Name>};
     }
 };
 

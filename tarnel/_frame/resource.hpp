@@ -1,8 +1,10 @@
 // Pieces shared by the classes that wrap a raylib resource: the optional-argument record of
-// their native constructors and the release step of their deallocation.
+// their native constructors, the release step of their deallocation, and members that hand the
+// instance's raylib record (its field `raw`) to raylib.
 #pragma once
 
-#include "core.hpp"
+#include "convert.hpp"
+#include "function.hpp"
 
 namespace tarnel {
 
@@ -68,5 +70,36 @@ template <fixed_string Qual, class F> [[nodiscard]] bool release_in_dealloc(PyOb
     PyErr_SetRaisedException(saved);
     return !alive;
 }
+
+/// A method body that hands the instance's record to the raylib call `Call` (PlaySound, ...).
+template <auto Call, class O> void call_with_record(O *s) noexcept { Call(s->raw); }
+/// A property body that asks raylib's `Query` (IsSoundPlaying, ...) about the instance's record.
+template <auto Query, class O> bool query_record(O *s) noexcept { return Query(s->raw); }
+
+[[gnu::cold, gnu::noinline]] inline int cannot_delete(const char *name) noexcept {
+    PyErr_Format(PyExc_NotImplementedError, "%s cannot be deleted", name);
+    return -1;
+}
+
+/// A read-write float property of class `C` that answers from the 32-bit cache field `Field`
+/// and, on a write, stores the rounded value there and hands it to the raylib setter `Set`.
+template <class C, fixed_string Name, auto Field, auto Set> struct cached_float {
+    using object = typename C::object;
+    static double get(object *s) noexcept { return s->*Field; }
+    static int set(object *s, PyObject *value) noexcept {
+        if (!value) [[unlikely]]
+            return cannot_delete(cstr<Name>());
+        double d;
+        if (!as_double(value, d)) [[unlikely]]
+            return -1;
+        float f = static_cast<float>(d);
+        s->*Field = f;
+        Set(s->raw, f);
+        return 0;
+    }
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return C::template property<Name, get, set>(where);
+    }
+};
 
 } // namespace tarnel

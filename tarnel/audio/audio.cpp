@@ -8,33 +8,24 @@ namespace {
 using namespace tarnel;
 using window::LogCapture;
 
-struct M {
-    static constexpr auto short_name = fixed_string("audio");
-    static constexpr auto full_name = fixed_string("tarnel.audio.audio");
-    static int init(PyObject *module) noexcept;
-};
-
-using F = module_functions<M::full_name>;
+using Audio = FunctionModule<"audio">;
 
 PyObject *init_audio_device() noexcept {
     // raylib's InitAudioDevice initialises its context and device records in place: over an open
     // device it would rewrite them under the mixing thread that is still running on them.
-    if (IsAudioDeviceReady())
-        return raise(PyExc_RuntimeError, "the audio device is already open");
+    if (IsAudioDeviceReady()) return raise(PyExc_RuntimeError, "the audio device is already open");
     {
         LogCapture log;
         InitAudioDevice();
     }
-    if (!IsAudioDeviceReady())
-        return LogCapture::fail("raylib could not open the audio device");
+    if (!IsAudioDeviceReady()) return LogCapture::fail("raylib could not open the audio device");
     Py_RETURN_NONE;
 }
 
 /// Closes the device (raylib itself does nothing when none is open). Sounds and streams still
 /// alive stay safe to release afterwards: their modules release nothing into a closed device.
 PyObject *close_audio_device() noexcept {
-    if (IsAudioDeviceReady())
-        CloseAudioDevice();
+    if (IsAudioDeviceReady()) CloseAudioDevice();
     Py_RETURN_NONE;
 }
 
@@ -73,18 +64,15 @@ PyObject *set_audio_stream_buffer_size_default(int size) noexcept {
 }
 
 constexpr FunctionDef functions[] = {
-    F::function<"init_audio_device", init_audio_device>(),
-    F::function<"close_audio_device", close_audio_device>(),
-    F::function<"is_audio_device_ready", is_audio_device_ready>(),
-    F::function<"set_master_volume", set_master_volume, Float<"volume">>(),
-    F::function<"get_master_volume", get_master_volume>(),
-    F::function<"set_audio_stream_buffer_size_default", set_audio_stream_buffer_size_default, Int<"size">>(),
+    Audio::function<"init_audio_device", init_audio_device>(),
+    Audio::function<"close_audio_device", close_audio_device>(),
+    Audio::function<"is_audio_device_ready", is_audio_device_ready>(),
+    Audio::function<"set_master_volume", set_master_volume, Float<"volume">>(),
+    Audio::function<"get_master_volume", get_master_volume>(),
+    Audio::function<"set_audio_stream_buffer_size_default", set_audio_stream_buffer_size_default,
+                    Int<"size">>(),
 };
-
-int M::init(PyObject *module) noexcept {
-    return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
-}
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_audio() { return Module<M>::init_def(); }
+PyMODINIT_FUNC PyInit_audio() { return Audio::definition<functions>(); }

@@ -13,13 +13,7 @@ using namespace tarnel;
 using window::Text;
 using window::window_open;
 
-struct M {
-    static constexpr auto short_name = fixed_string("draw");
-    static constexpr auto full_name = fixed_string("tarnel.draw.draw");
-    static int init(PyObject *module) noexcept;
-};
-
-using F = module_functions<M::full_name>;
+using Draw = FunctionModule<"draw">;
 
 /// The instance record of tarnel.vector2.vector2.Vector2: raylib's Vector2 after the header.
 struct Vector2Object {
@@ -28,9 +22,10 @@ struct Vector2Object {
 };
 struct NoTable {};
 
-Imported<NoTable> vector2_class;
-Imported<texture::VTable> texture_class;
-Imported<drawtarget::VTable> render_texture_class;
+using Vector2Class = ImportedClass<"tarnel.vector2.vector2", "Vector2", Vector2Object, NoTable>;
+using TextureClass = ImportedClass<"tarnel.texture.texture", "Texture", texture::object, texture::VTable>;
+using RenderTextureClass =
+    ImportedClass<"tarnel.drawtarget.drawtarget", "RenderTexture", drawtarget::object, drawtarget::VTable>;
 
 // --- arguments ----------------------------------------------------------------------------------
 
@@ -46,32 +41,26 @@ Imported<drawtarget::VTable> render_texture_class;
 
 bool pair(PyObject *x, PyObject *y, ::Vector2 &v) noexcept {
     double a, b;
-    if (!as_double(x, a) || !as_double(y, b))
-        return false;
+    if (!as_double(x, a) || !as_double(y, b)) return false;
     v = {static_cast<float>(a), static_cast<float>(b)};
     return true;
 }
 
 [[gnu::noinline]] bool point_from_sequence(const char *name, PyObject *o, ::Vector2 &v) noexcept {
     if (PyTuple_CheckExact(o)) {
-        if (PyTuple_GET_SIZE(o) != 2)
-            return not_a_point(name, o, PyTuple_GET_SIZE(o));
+        if (PyTuple_GET_SIZE(o) != 2) return not_a_point(name, o, PyTuple_GET_SIZE(o));
         return pair(PyTuple_GET_ITEM(o, 0), PyTuple_GET_ITEM(o, 1), v);
     }
     if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o) || !PySequence_Check(o))
         return not_a_point(name, o, -1);
     Py_ssize_t n = PySequence_Size(o);
-    if (n < 0)
-        return false;
-    if (n != 2)
-        return not_a_point(name, o, n);
+    if (n < 0) return false;
+    if (n != 2) return not_a_point(name, o, n);
     // Owned items: converting the first may run Python code (its __float__) that changes the sequence.
     owned x(PySequence_GetItem(o, 0));
-    if (!x)
-        return false;
+    if (!x) return false;
     owned y(PySequence_GetItem(o, 1));
-    if (!y)
-        return false;
+    if (!y) return false;
     return pair(x.get(), y.get(), v);
 }
 
@@ -80,7 +69,7 @@ template <fixed_string Name> struct Point {
     static constexpr auto name = Name;
     using type = ::Vector2;
     static bool convert(PyObject *o, type &v) noexcept {
-        if (Py_IS_TYPE(o, vector2_class.type)) [[likely]] {
+        if (Py_IS_TYPE(o, Vector2Class::type)) [[likely]] {
             v = reinterpret_cast<Vector2Object *>(o)->v;
             return true;
         }
@@ -118,8 +107,7 @@ bool colour_from_items(const char *name, PyObject *const *items, Py_ssize_t n, :
         if (!(PyLong_CheckExact(item) && compact_value(item, value))) {
             int overflow;
             value = PyLong_AsLongAndOverflow(item, &overflow);
-            if (overflow)
-                value = -1;
+            if (overflow) value = -1;
         }
         if (value < 0 || value > 255) [[unlikely]]
             return component_out_of_range(name, i, item);
@@ -130,14 +118,11 @@ bool colour_from_items(const char *name, PyObject *const *items, Py_ssize_t n, :
 }
 
 [[gnu::noinline]] bool colour_from_sequence(const char *name, PyObject *o, ::Color &c) noexcept {
-    if (PyUnicode_Check(o) || !PySequence_Check(o))
-        return not_a_colour(name, o);
+    if (PyUnicode_Check(o) || !PySequence_Check(o)) return not_a_colour(name, o);
     owned items(PySequence_Tuple(o));
-    if (!items)
-        return false;
+    if (!items) return false;
     Py_ssize_t n = PyTuple_GET_SIZE(items.get());
-    if (n != 3 && n != 4)
-        return not_a_colour(name, o);
+    if (n != 3 && n != 4) return not_a_colour(name, o);
     return colour_from_items(name, &PyTuple_GET_ITEM(items.get(), 0), n, c);
 }
 
@@ -155,22 +140,21 @@ template <fixed_string Name> struct Colour {
     }
 };
 
-/// An instance of the class imported into `Class` (whose record is `Object`), as a copy of its raylib record.
-template <fixed_string Name, class Object, auto *Class> struct RecordOf {
+/// An instance of the imported class `C`, as a copy of its raylib record.
+template <fixed_string Name, class C> struct RecordOf {
     static constexpr auto name = Name;
-    using type = decltype(Object::raw);
+    using type = decltype(C::object::raw);
     static bool convert(PyObject *o, type &t) noexcept {
-        if (!PyObject_TypeCheck(o, Class->type)) [[unlikely]]
-            return wrong_argument_type(cstr<Name>(), Class->type, o);
-        t = reinterpret_cast<Object *>(o)->raw;
+        if (!PyObject_TypeCheck(o, C::type)) [[unlikely]]
+            return wrong_argument_type(cstr<Name>(), C::type, o);
+        t = reinterpret_cast<typename C::object *>(o)->raw;
         return true;
     }
 };
 /// A tarnel.texture.texture.Texture.
-template <fixed_string Name> using TextureArg = RecordOf<Name, texture::object, &texture_class>;
+template <fixed_string Name> using TextureArg = RecordOf<Name, TextureClass>;
 /// A tarnel.drawtarget.drawtarget.RenderTexture.
-template <fixed_string Name>
-using RenderTextureArg = RecordOf<Name, drawtarget::object, &render_texture_class>;
+template <fixed_string Name> using RenderTextureArg = RecordOf<Name, RenderTextureClass>;
 
 // --- textures that hold something ---------------------------------------------------------------
 
@@ -180,8 +164,7 @@ using RenderTextureArg = RecordOf<Name, drawtarget::object, &render_texture_clas
 bool gl_texture_exists(unsigned id) noexcept {
     using is_texture_fn = unsigned char (*)(unsigned);
     static is_texture_fn is_texture = nullptr;
-    if (!is_texture)
-        is_texture = reinterpret_cast<is_texture_fn>(rlGetProcAddress("glIsTexture"));
+    if (!is_texture) is_texture = reinterpret_cast<is_texture_fn>(rlGetProcAddress("glIsTexture"));
     return !is_texture || is_texture(id);
 }
 
@@ -238,40 +221,40 @@ PyObject *draw_render_texture(::RenderTexture2D target, ::Vector2 position, ::Co
 }
 
 constexpr FunctionDef functions[] = {
-    F::function<"clear_background", guarded<"clear_background", ClearBackground>::call<::Color>,
-                Colour<"color">>(),
-    F::function<"draw_pixel_v", guarded<"draw_pixel_v", DrawPixelV>::call<::Vector2, ::Color>,
-                Point<"position">, Colour<"color">>(),
-    F::function<"draw_line_v", guarded<"draw_line_v", DrawLineV>::call<::Vector2, ::Vector2, ::Color>,
-                Point<"start">, Point<"end">, Colour<"color">>(),
-    F::function<"draw_circle_v", guarded<"draw_circle_v", draw_circle>::call<::Vector2, double, ::Color>,
-                Point<"center">, Float<"radius">, Colour<"color">>(),
-    F::function<"draw_rectangle_v",
-                guarded<"draw_rectangle_v", DrawRectangleV>::call<::Vector2, ::Vector2, ::Color>,
-                Point<"position">, Point<"size">, Colour<"color">>(),
-    F::function<"draw_rectangle_lines",
-                guarded<"draw_rectangle_lines", DrawRectangleLines>::call<int, int, int, int, ::Color>,
-                Int<"x">, Int<"y">, Int<"width">, Int<"height">, Colour<"color">>(),
-    F::function<"draw_triangle",
-                guarded<"draw_triangle", DrawTriangle>::call<::Vector2, ::Vector2, ::Vector2, ::Color>,
-                Point<"v1">, Point<"v2">, Point<"v3">, Colour<"color">>(),
-    F::function<"draw_text", guarded<"draw_text", DrawText>::call<const char *, int, int, int, ::Color>,
-                Text<"text">, Int<"x">, Int<"y">, Int<"font_size">, Colour<"color">>(),
-    F::function<"measure_text", measure_text, Text<"text">, Int<"font_size">>(),
-    F::function<"draw_texture_v", draw_texture_v, TextureArg<"texture">, Point<"position">, Colour<"tint">>(),
-    F::function<"draw_render_texture", draw_render_texture, RenderTextureArg<"target">, Point<"position">,
-                Colour<"tint">>(),
+    Draw::function<"clear_background", guarded<"clear_background", ClearBackground>::call<::Color>,
+                   Colour<"color">>(),
+    Draw::function<"draw_pixel_v", guarded<"draw_pixel_v", DrawPixelV>::call<::Vector2, ::Color>,
+                   Point<"position">, Colour<"color">>(),
+    Draw::function<"draw_line_v", guarded<"draw_line_v", DrawLineV>::call<::Vector2, ::Vector2, ::Color>,
+                   Point<"start">, Point<"end">, Colour<"color">>(),
+    Draw::function<"draw_circle_v", guarded<"draw_circle_v", draw_circle>::call<::Vector2, double, ::Color>,
+                   Point<"center">, Float<"radius">, Colour<"color">>(),
+    Draw::function<"draw_rectangle_v",
+                   guarded<"draw_rectangle_v", DrawRectangleV>::call<::Vector2, ::Vector2, ::Color>,
+                   Point<"position">, Point<"size">, Colour<"color">>(),
+    Draw::function<"draw_rectangle_lines",
+                   guarded<"draw_rectangle_lines", DrawRectangleLines>::call<int, int, int, int, ::Color>,
+                   Int<"x">, Int<"y">, Int<"width">, Int<"height">, Colour<"color">>(),
+    Draw::function<"draw_triangle",
+                   guarded<"draw_triangle", DrawTriangle>::call<::Vector2, ::Vector2, ::Vector2, ::Color>,
+                   Point<"v1">, Point<"v2">, Point<"v3">, Colour<"color">>(),
+    Draw::function<"draw_text", guarded<"draw_text", DrawText>::call<const char *, int, int, int, ::Color>,
+                   Text<"text">, Int<"x">, Int<"y">, Int<"font_size">, Colour<"color">>(),
+    Draw::function<"measure_text", measure_text, Text<"text">, Int<"font_size">>(),
+    Draw::function<"draw_texture_v", draw_texture_v, TextureArg<"texture">, Point<"position">,
+                   Colour<"tint">>(),
+    Draw::function<"draw_render_texture", draw_render_texture, RenderTextureArg<"target">, Point<"position">,
+                   Colour<"tint">>(),
 };
 
-int M::init(PyObject *module) noexcept {
-    if (import_class<Vector2Object>("tarnel.vector2.vector2", "Vector2", vector2_class) < 0 ||
-        import_class<texture::object>("tarnel.texture.texture", "Texture", texture_class) < 0 ||
-        import_class<drawtarget::object>("tarnel.drawtarget.drawtarget", "RenderTexture",
-                                         render_texture_class) < 0)
-        return -1;
-    return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
-}
+/// The module: the classes its arguments are read from are bound first.
+struct DrawModule : Draw {
+    static int init(PyObject *module) noexcept {
+        if (Vector2Class::bind() < 0 || TextureClass::bind() < 0 || RenderTextureClass::bind() < 0) return -1;
+        return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions);
+    }
+};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_draw() { return Module<M>::init_def(); }
+PyMODINIT_FUNC PyInit_draw() { return Module<DrawModule>::init_def(); }

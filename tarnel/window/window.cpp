@@ -12,13 +12,7 @@ using window::LogCapture;
 using window::Text;
 using window::window_open;
 
-struct M {
-    static constexpr auto short_name = fixed_string("window");
-    static constexpr auto full_name = fixed_string("tarnel.window.window");
-    static int init(PyObject *module) noexcept;
-};
-
-using F = module_functions<M::full_name>;
+using Window = FunctionModule<"window">;
 
 PyObject *none() noexcept { return Py_NewRef(Py_None); }
 
@@ -31,30 +25,26 @@ PyObject *init_window(int width, int height, const char *title) noexcept {
     // A second InitWindow would make a second context over the first one's raylib state (its
     // render batch, default font and textures), orphaning everything made with it; raylib
     // then crashes on closing.
-    if (IsWindowReady())
-        return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
+    if (IsWindowReady()) return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
     // raylib keeps the title's pointer (its window record's title) beyond the call; it gets a copy
     // that outlives the str it came from.
     static char *kept_title = nullptr;
     char *copy = strdup(title);
-    if (!copy)
-        return PyErr_NoMemory();
+    if (!copy) return PyErr_NoMemory();
     {
         LogCapture log;
         InitWindow(width, height, copy);
     }
     std::free(kept_title);
     kept_title = copy;
-    if (!IsWindowReady())
-        return LogCapture::fail("raylib could not open a window");
+    if (!IsWindowReady()) return LogCapture::fail("raylib could not open a window");
     return none();
 }
 
 /// Closes the window; with none open it does nothing (raylib's CloseWindow would release a render
 /// batch and a context that do not exist).
 PyObject *close_window() noexcept {
-    if (IsWindowReady())
-        CloseWindow();
+    if (IsWindowReady()) CloseWindow();
     return none();
 }
 
@@ -124,15 +114,13 @@ bool write_file(PyObject *path, const unsigned char *data, int size) noexcept {
 /// everything drawn so far.
 PyObject *save_screenshot(PyObject *path_arg) noexcept {
     PyObject *encoded = nullptr;
-    if (!PyUnicode_FSConverter(path_arg, &encoded))
-        return nullptr;
+    if (!PyUnicode_FSConverter(path_arg, &encoded)) return nullptr;
     owned path(encoded);
     if (!window_open<"save_screenshot">()) [[unlikely]]
         return nullptr;
     rlDrawRenderBatchActive();
     Image image = LoadImageFromScreen();
-    if (!image.data)
-        return raise(PyExc_MemoryError, "raylib could not read the screen");
+    if (!image.data) return raise(PyExc_MemoryError, "raylib could not read the screen");
     int size = 0;
     unsigned char *png = ExportImageToMemory(image, ".png", &size);
     UnloadImage(image);
@@ -146,27 +134,23 @@ PyObject *save_screenshot(PyObject *path_arg) noexcept {
 }
 
 constexpr FunctionDef functions[] = {
-    F::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>(),
-    F::function<"close_window", close_window>(),
-    F::function<"is_window_ready", is_window_ready>(),
-    F::function<"window_should_close", window_should_close>(),
-    F::function<"set_target_fps", set_target_fps, Int<"fps">>(),
-    F::function<"get_frame_time", get_frame_time>(),
-    F::function<"get_time", get_time>(),
-    F::function<"get_fps", get_fps>(),
-    F::function<"get_screen_width", get_screen_width>(),
-    F::function<"get_screen_height", get_screen_height>(),
-    F::function<"begin_drawing", begin_drawing>(),
-    F::function<"end_drawing", end_drawing>(),
-    F::function<"set_trace_log_level", set_trace_log_level, Int<"level">>(),
-    F::function<"set_exit_key", set_exit_key, Int<"key">>(),
-    F::function<"save_screenshot", save_screenshot, Any<"path">>(),
+    Window::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>(),
+    Window::function<"close_window", close_window>(),
+    Window::function<"is_window_ready", is_window_ready>(),
+    Window::function<"window_should_close", window_should_close>(),
+    Window::function<"set_target_fps", set_target_fps, Int<"fps">>(),
+    Window::function<"get_frame_time", get_frame_time>(),
+    Window::function<"get_time", get_time>(),
+    Window::function<"get_fps", get_fps>(),
+    Window::function<"get_screen_width", get_screen_width>(),
+    Window::function<"get_screen_height", get_screen_height>(),
+    Window::function<"begin_drawing", begin_drawing>(),
+    Window::function<"end_drawing", end_drawing>(),
+    Window::function<"set_trace_log_level", set_trace_log_level, Int<"level">>(),
+    Window::function<"set_exit_key", set_exit_key, Int<"key">>(),
+    Window::function<"save_screenshot", save_screenshot, Any<"path">>(),
 };
-
-int M::init(PyObject *module) noexcept {
-    return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
-}
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_window() { return Module<M>::init_def(); }
+PyMODINIT_FUNC PyInit_window() { return Window::definition<functions>(); }

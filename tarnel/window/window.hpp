@@ -40,8 +40,7 @@ template <fixed_string Name> struct Text {
             return wrong_argument_type(cstr<Name>(), &PyUnicode_Type, o);
         Py_ssize_t size;
         v = PyUnicode_AsUTF8AndSize(o, &size);
-        if (!v)
-            return false;
+        if (!v) return false;
         if (std::strlen(v) != static_cast<std::size_t>(size)) [[unlikely]] {
             raise_format(PyExc_ValueError, "%s must not contain a NUL character", cstr<Name>());
             return false;
@@ -75,12 +74,10 @@ struct LogCapture {
                 length += 2;
             }
             int n = std::vsnprintf(reason + length, sizeof reason - length, text, copy);
-            if (n > 0)
-                length = std::min(sizeof reason - 1, length + static_cast<std::size_t>(n));
+            if (n > 0) length = std::min(sizeof reason - 1, length + static_cast<std::size_t>(n));
         }
         va_end(copy);
-        if (level == LOG_FATAL)
-            std::exit(EXIT_FAILURE);
+        if (level == LOG_FATAL) std::exit(EXIT_FAILURE);
     }
 
     LogCapture() noexcept {
@@ -94,8 +91,7 @@ struct LogCapture {
 
     /// RuntimeError "`what`", followed by raylib's reason when it logged one.
     [[gnu::cold, gnu::noinline]] static PyObject *fail(const char *what) noexcept {
-        if (length == 0)
-            return raise(PyExc_RuntimeError, what);
+        if (length == 0) return raise(PyExc_RuntimeError, what);
         return raise_format(PyExc_RuntimeError, "%s: %s", what, reason);
     }
 };
