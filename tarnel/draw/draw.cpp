@@ -17,7 +17,8 @@ using Draw = FunctionModule<"draw">;
 
 /// The instance record of tarnel.vector2.vector2.Vector2: raylib's Vector2 after the header.
 struct Vector2Object {
-    PyObject_HEAD const void *vtab;
+    PyObject ob_base; // the object header (PyObject_HEAD)
+    const void *vtab;
     ::Vector2 v;
 };
 struct NoTable {};

@@ -10,7 +10,8 @@ namespace tarnel::drawtarget {
 struct VTable;
 
 struct object {
-    PyObject_HEAD const VTable *vtab;
+    PyObject ob_base; // the object header (PyObject_HEAD)
+    const VTable *vtab;
     ::RenderTexture2D raw;
     PyObject *texture; ///< `_texture`: view of the colour attachment, or None
     PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
