@@ -2,6 +2,7 @@
 session's fixtures share the one window), the refusals, the frame context manager and the timing."""
 
 import os
+import shutil
 import textwrap
 
 import pytest
@@ -173,3 +174,31 @@ rl.SetTraceLogLevel(5)
 def test_guard_where_raylib_crashes(raw, guarded):
     assert run_python(RAYLIB + raw, check=False).returncode < 0
     run_python(RAYLIB + guarded)
+
+
+@pytest.mark.skipif(shutil.which("xdotool") is None, reason="xdotool missing (apt-get install xdotool)")
+def test_keys_reach_the_window_tarnel_opened():
+    """A key pressed on the screen (X's test extension, as a keyboard would) is what tarnel.key
+    reads: the window, the input and the key names are one raylib's."""
+    proc = child("""
+    import subprocess
+    window.init_window(120, 80, "tarnel keys")
+    for _ in range(3):
+        window.begin_drawing(); window.end_drawing()
+    subprocess.run(["xdotool", "search", "--sync", "--name", "tarnel keys", "windowfocus", "--sync",
+                    "mousemove", "--window", "%1", "40", "40"], check=True)
+    def frames(n):
+        seen = []
+        for _ in range(n):
+            with window.drawing():
+                pass
+            seen.append((key.down(key.KEY_RIGHT), key.down(key.KEY_A)))
+        return seen
+    subprocess.run(["xdotool", "keydown", "Right"], check=True)
+    held = frames(4)
+    subprocess.run(["xdotool", "keyup", "Right"], check=True)
+    released = frames(4)
+    print(held[-1], released[-1])
+    window.close_window()
+    """)
+    assert proc.stdout.split() == ["(True,", "False)", "(False,", "False)"]
