@@ -82,6 +82,22 @@ def is_function(obj):
     return type(obj).__name__ == "tarnel_function"
 
 
+LINE_LENGTH = 110  # the formatter's, so that the stubs pass `ruff format --check` as written
+
+
+def wrapped(head, items, tail, indent):
+    """`head` + the comma-separated items + `tail`, broken as the formatter breaks a signature that
+    is too long: the items on one indented line, or else one a line with a trailing comma."""
+    line = head + ", ".join(items) + tail
+    if len(line) <= LINE_LENGTH:
+        return line
+    inner = indent + "    "
+    one = inner + ", ".join(items)
+    if len(one) <= LINE_LENGTH:
+        return f"{head}\n{one}\n{indent}{tail}"
+    return head + "\n" + "".join(f"{inner}{item},\n" for item in items) + indent + tail
+
+
 class Writer:
     def __init__(self, module, owners):
         self.module = module
@@ -97,6 +113,8 @@ class Writer:
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)
+            if word == "Sequence":
+                self.abc.add(word)
             owner = self.owners.get(word)
             if owner and owner != self.module.__name__:
                 self.imports.add((owner, word))
@@ -124,7 +142,7 @@ class Writer:
         ret = self.type_text(notes.get("return", "object"))
         if decorator:
             self.lines.append(f"{indent}@{decorator}")
-        self.lines.append(f"{indent}def {f.__name__}({', '.join(params)}) -> {ret}: ...")
+        self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
 
     def constructor(self, cls, components):
         """`__init__` from the class's text signature; a value class's `(*args)` becomes its forms."""

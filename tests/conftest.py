@@ -1,12 +1,12 @@
 """The tests' fixtures: raylib itself through ctypes (the very library the modules link), its audio
 device and a window, both opened once per test session on the headless display and sound; WAV
-files; and the vector class a shared vector test runs on. Plain helpers live in helpers.py."""
+files; raylib.h; and the vector class a shared vector test runs on. Plain helpers live in helpers.py."""
 
 import wave
 
 import pytest
 
-from helpers import KINDS, LOG_WARNING, Raylib, raylib_path
+from helpers import KINDS, LOG_WARNING, Raylib, RaylibHeader, raylib_path
 
 
 @pytest.fixture(scope="session")
@@ -32,6 +32,12 @@ def window(raylib):
         raylib.InitWindow(64, 64, b"tarnel tests")
     assert raylib.IsWindowReady(), "raylib could not open a window (is DISPLAY set?)"
     return raylib
+
+
+@pytest.fixture(scope="session")
+def raylib_header():
+    """The raylib.h of the libraylib the modules load."""
+    return RaylibHeader(raylib_path())
 
 
 @pytest.fixture

@@ -1,7 +1,7 @@
 """Plain helpers shared by the tests (the fixtures live in conftest.py, which nothing imports):
 raylib itself through ctypes, the records and instance layouts of the package's classes, their
-native method tables, the three vector classes described side by side, traceback entries, and
-child interpreters for sequences that would crash this one."""
+native method tables, the three vector classes described side by side, traceback entries, child
+interpreters for sequences that would crash this one, PNG files read back and raylib.h's names."""
 
 import contextlib
 import copy
@@ -12,6 +12,8 @@ import itertools
 import math
 import os
 import pickle
+import re
+import struct
 import subprocess
 import sys
 import textwrap
@@ -137,6 +139,48 @@ class Raylib:
 
     def __getattr__(self, name):
         return getattr(self.lib, name)
+
+
+def png_pixels(raylib, path):
+    """The (width, height) and the (r, g, b, a) pixels, row by row, of a PNG file decoded by raylib."""
+    load = raylib.lib.LoadImage
+    load.restype, load.argtypes = Image, [ctypes.c_char_p]
+    image = load(str(path).encode())
+    try:
+        assert image.format == 7, "not 8-bit RGBA"
+        data = ctypes.string_at(image.data, image.width * image.height * 4)
+    finally:
+        raylib.UnloadImage(image)
+    return (image.width, image.height), list(struct.iter_unpack("4B", data))
+
+
+class RaylibHeader:
+    """The raylib.h installed beside the libraylib this process loaded."""
+
+    def __init__(self, library):
+        here = os.path.dirname(os.path.realpath(library))
+        while True:
+            candidate = os.path.join(here, "include", "raylib.h")
+            if os.path.exists(candidate):
+                break
+            if here == os.path.dirname(here):
+                raise FileNotFoundError(f"no include/raylib.h above {library}")
+            here = os.path.dirname(here)
+        with open(candidate) as header:
+            self.text = header.read()
+        self.path = candidate
+
+    def enum(self, name):
+        """The constants of `typedef enum { ... } name;` with their values, counting up as C does."""
+        body = re.search(r"typedef enum \{([^}]*)\}\s*" + name + ";", self.text).group(1)
+        values, value = {}, -1
+        for entry in re.sub(r"//[^\n]*", "", body).split(","):
+            if not entry.strip():
+                continue
+            member, _, given = entry.partition("=")
+            value = int(given.strip(), 0) if given.strip() else value + 1
+            values[member.strip()] = value
+        return values
 
 
 def fields(record):
@@ -369,19 +413,34 @@ def entries(error):
     return [frame.f_code.co_name for frame, _ in traceback.walk_tb(tb)]
 
 
-def run_python(code, *, check=True):
-    """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
+def run_python(code, *, check=True, argv=(), **options):
+    """Runs `code` in a fresh interpreter (for sequences that would crash this one), with `argv`
+    as its arguments and `options` (such as `env` or `cwd`) for subprocess.run; returns the
     completed process, whose returncode is negative when a signal killed it. `-P` keeps the
     working directory off sys.path, so the child imports the installed tarnel, not the sources."""
     proc = subprocess.run(
-        [sys.executable, "-P", "-c", textwrap.dedent(code)],
+        [sys.executable, "-P", "-c", textwrap.dedent(code), *argv],
         capture_output=True,
         text=True,
         timeout=120,
+        check=False,
+        **options,
     )
     if check:
         assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"
     return proc
+
+
+# For child interpreters: `refused(call, error, text)` asserts that the call raises `error` saying `text`.
+REFUSED = """
+def refused(call, error, text):
+    try:
+        call()
+    except error as e:
+        assert text in str(e), e
+    else:
+        raise AssertionError(f"{call} was not refused")
+"""
 
 
 # Opens raylib's audio device in a child interpreter (see run_python), through ctypes on the

@@ -22,6 +22,7 @@ enum class Subclassing : bool { closed, open };
 /// module expects and `Table` its native method table.
 template <fixed_string Module, fixed_string Name, class Object, class Table> struct ImportedClass {
     using object = Object;
+    static constexpr auto name = Name;
     static inline PyTypeObject *type = nullptr;
     static inline const Table *table = nullptr;
 

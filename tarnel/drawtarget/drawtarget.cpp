@@ -1,6 +1,6 @@
 // RenderTexture: an off-screen raylib framebuffer with colour and depth attachments, drawn into
 // between begin() and end() or inside a with block.
-#include "_frame/frame.hpp"
+#include "drawtarget/drawtarget.hpp"
 #include "image/image.hpp"
 #include "texture/texture.hpp"
 
@@ -12,23 +12,8 @@ namespace {
 
 using namespace tarnel;
 
-struct RenderTextureVTable;
-
-struct RenderTextureObject {
-    PyObject_HEAD
-    const RenderTextureVTable *vtab;
-    ::RenderTexture2D raw;
-    PyObject *texture; ///< `_texture`: view of the colour attachment, or None
-    PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
-};
-
-/// The native method table; other native modules depend on its slot order.
-struct RenderTextureVTable {
-    PyObject *(*new_)(int width, int height);
-    void (*c_unload)(RenderTextureObject *self);
-    void (*begin)(RenderTextureObject *self, int skip_dispatch);
-    void (*end)(RenderTextureObject *self, int skip_dispatch);
-};
+using RenderTextureObject = drawtarget::object;
+using RenderTextureVTable = drawtarget::VTable;
 
 struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTexture", RenderTextureObject,
                                   RenderTextureVTable, Subclassing::open> {
