@@ -31,10 +31,17 @@ PIP=("$PY" -m pip install -q --disable-pip-version-check)
 # What the tests themselves use (not the build tools).
 "${PIP[@]}" $(grep -E '^(pytest|numpy|hypothesis|mypy|basedpyright)\b' "$ROOT/requirements-dev.txt")
 
-# The tests, and the benchmark cases one of them runs, copied: nothing of the package comes along.
+# The tests, with what some of them read or run as a user would (the benchmark cases, the
+# README's usage examples and the demo), copied: nothing of the package comes along.
 mkdir -p "$TMP/run/bench"
 cp -r "$ROOT/tests" "$TMP/run/tests"
+cp -r "$ROOT/examples" "$TMP/run/examples"
 cp "$ROOT/bench/cases.py" "$TMP/run/bench/"
+cp "$ROOT/README.md" "$TMP/run/"
+# The wheel carries no raylib.h; the tests that compare raylib's names with tarnel's read a copy
+# of the header it was built against.
+mkdir -p "$TMP/run/include"
+cp "$ROOT/.deps/prefix/include/raylib.h" "$TMP/run/include/"
 find "$TMP/run" -name __pycache__ -prune -exec rm -rf {} +
 cat >"$TMP/run/pytest.ini" <<'EOF'
 [pytest]
@@ -46,6 +53,7 @@ EOF
 cd "$TMP/run"
 unset PYTHONPATH PYTHONHOME
 export TARNEL_TEST_WHEEL=1
+export TARNEL_RAYLIB_HEADER=$TMP/run/include/raylib.h
 
 say "checking where tarnel and libraylib are loaded from"
 "$ROOT/scripts/headless.sh" "$PY" -P - "$TMP/venv" "$ROOT" <<'EOF'

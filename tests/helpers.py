@@ -155,7 +155,8 @@ def png_pixels(raylib, path):
 
 
 class RaylibHeader:
-    """The raylib.h installed beside the libraylib this process loaded."""
+    """The raylib.h installed beside the libraylib this process loaded, or, for a library bundled in
+    a wheel (which carries no header), the one TARNEL_RAYLIB_HEADER names."""
 
     def __init__(self, library):
         here = os.path.dirname(os.path.realpath(library))
@@ -164,6 +165,9 @@ class RaylibHeader:
             if os.path.exists(candidate):
                 break
             if here == os.path.dirname(here):
+                candidate = os.environ.get("TARNEL_RAYLIB_HEADER")
+                if candidate and os.path.exists(candidate):
+                    break
                 raise FileNotFoundError(f"no include/raylib.h above {library}")
             here = os.path.dirname(here)
         with open(candidate) as header:
