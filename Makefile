@@ -1,27 +1,34 @@
 # `make test` and `make demo` do all the set-up on a fresh machine: Debian packages, raylib 6.0
 # (scripts/deps.sh), .venv with CPython 3.12 (scripts/python.sh), and tarnel built and installed
 # into .venv. Run again, they redo only what changed.
+#
+# PYTHON=3.13 (on any target) works with CPython 3.13 instead, in .venv-3.13.
 
 SHELL := bash
 .DEFAULT_GOAL := test
 
+PYTHON ?= 3.12
+ifeq ($(PYTHON),3.12)
 VENV := .venv
+else
+VENV := .venv-$(PYTHON)
+endif
 PY := $(VENV)/bin/python
 VENV_STAMP := $(VENV)/.tarnel-requirements
-INSTALL_STAMP := build/.tarnel-installed
+INSTALL_STAMP := build/.tarnel-installed-$(PYTHON)
 SOURCES_LIST := build/.tarnel-sources
 
 # Everything the installed package is made from. The list itself is a prerequisite too (rewritten
 # only when it changes), so that removing a file also reinstalls.
 SOURCES := $(sort $(shell find tarnel -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
-                                                 -o -name '*.py' \) -not -path '*/__pycache__/*') \
+                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed \) -not -path '*/__pycache__/*') \
                   CMakeLists.txt pyproject.toml README.md)
 $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo '$(SOURCES)' >$(SOURCES_LIST); })
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test demo wheel clean distclean bench bench-callgrind test-valgrind test-asan \
-        test-growth
+.PHONY: all deps venv install test check demo wheel sdist test-wheel stubs clean distclean bench bench-callgrind \
+        test-valgrind test-asan test-growth
 
 all: install
 
@@ -29,10 +36,10 @@ all: install
 deps:
 	@scripts/deps.sh
 
-## venv: .venv with CPython 3.12 and requirements-dev.txt
+## venv: .venv with CPython 3.12 (PYTHON=3.13: .venv-3.13) and requirements-dev.txt
 venv: $(VENV_STAMP)
 $(VENV_STAMP): requirements-dev.txt scripts/python.sh
-	@scripts/python.sh
+	@TARNEL_PYTHON=$(PYTHON) scripts/python.sh $(VENV)
 	@touch $@
 
 ## install: build tarnel (incrementally, in build/) and install it into .venv
@@ -41,17 +48,53 @@ $(INSTALL_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stam
 	$(PIP_INSTALL) .
 	@touch $@
 
-## test: the tests, against the installed package, on a virtual screen with null sound
+## test: the tests, against the installed package, on a virtual screen with null sound; first, that
+##       the type stubs are what the modules give (make stubs rewrites them)
 test: install
+	$(PY) -P scripts/stubgen.py --check
 	scripts/headless.sh $(VENV)/bin/pytest $(PYTEST_ARGS)
+
+## stubs: the type stubs tarnel/<m>/<m>.pyi, generated from the installed modules (then reinstalled)
+stubs: install
+	$(PY) -P scripts/stubgen.py
+	@$(MAKE) --no-print-directory install
+
+## check: the house format and lint over the whole tree, changing nothing: clang-format on the
+## C and C++ sources, `ruff format --check` and `ruff check` on the Python (tools pinned in
+## requirements-dev.txt)
+CHECK_CXX = $(shell find . \( -path ./.git -o -path ./.deps -o -path ./build -o -path ./dist \
+                              -o -path './.venv*' -o -path ./bench/out \) -prune \
+                           -o \( -name '*.c' -o -name '*.h' -o -name '*.cpp' -o -name '*.hpp' \) -print | sort)
+check: $(VENV_STAMP)
+	@status=0; \
+	$(VENV)/bin/clang-format --dry-run -Werror $(CHECK_CXX) || status=1; \
+	$(VENV)/bin/ruff format --check || status=1; \
+	$(VENV)/bin/ruff check || status=1; \
+	exit $$status
 
 ## demo: examples/demo.py, on a virtual screen with null sound
 demo: install
 	scripts/headless.sh $(PY) examples/demo.py
 
-## wheel: a wheel in dist/ (its modules find libraylib where it was at build time)
+## wheel: the manylinux wheel in dist/ for $(PYTHON): built, then repaired by auditwheel, which
+##        copies libraylib and libglfw into it and points the modules at them relative to themselves
+WHEEL_TAG = cp$(subst .,,$(PYTHON))
 wheel: $(VENV_STAMP) | deps
-	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w dist .
+	rm -rf build/wheel-$(PYTHON) dist/tarnel-*-$(WHEEL_TAG)-*.whl
+	$(PY) -m pip wheel --disable-pip-version-check --no-build-isolation --no-deps -w build/wheel-$(PYTHON) .
+	PATH="$(CURDIR)/$(VENV)/bin:$$PATH" $(PY) -m auditwheel repair -w dist build/wheel-$(PYTHON)/tarnel-*.whl
+	$(PY) -m auditwheel show dist/tarnel-*-$(WHEEL_TAG)-*.whl
+
+## sdist: the source distribution in dist/; building it needs raylib 6.0 (scripts/deps.sh), and
+##        says so when pkg-config finds none
+sdist: $(VENV_STAMP)
+	rm -f dist/tarnel-*.tar.gz
+	$(PY) -m build --sdist --no-isolation --outdir dist .
+
+## test-wheel: the wheel of `make wheel` installed into a fresh virtual environment in a temporary
+##             folder, and the tests run there against it, far from the sources and .deps
+test-wheel: wheel
+	TARNEL_PYTHON=$(PYTHON) scripts/test-wheel.sh dist/tarnel-*-$(WHEEL_TAG)-*.whl $(PYTEST_ARGS)
 
 ## test-valgrind: the audio and key tests under valgrind's memcheck, child interpreters included
 ## (slow; not part of `make test`). Leaks are not counted: raylib leaks by design on some paths.
@@ -68,13 +111,13 @@ test-growth: install
 	scripts/headless.sh $(VENV)/bin/pytest -p no:cacheprovider --growth $(GROWTH_RUNS) $(PYTEST_ARGS)
 
 ## test-asan: the whole suite against modules built with AddressSanitizer and UndefinedBehaviorSanitizer
-##            (in build-asan/, installed into build-asan/site, vector free lists off), the sanitizer
+##            (in build-asan/, installed into build-asan/site-$(PYTHON), vector free lists off), the sanitizer
 ##            runtime preloaded and Python's allocator off, so that every block goes through it.
 ##            Any report ends the process that made it, and so fails its test.
 ASAN_BUILD := build-asan
-ASAN_SITE := $(ASAN_BUILD)/site
+ASAN_SITE := $(ASAN_BUILD)/site-$(PYTHON)
 SANITIZERS := address,undefined,float-cast-overflow
-ASAN_STAMP := $(ASAN_BUILD)/.tarnel-installed
+ASAN_STAMP := $(ASAN_BUILD)/.tarnel-installed-$(PYTHON)
 $(ASAN_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stamp-raylib) | deps
 	$(PY) -m pip install --disable-pip-version-check --no-build-isolation --no-deps --upgrade --quiet \
 	    --target $(ASAN_SITE) -C build-dir=$(ASAN_BUILD)/{wheel_tag} \
@@ -99,7 +142,7 @@ bench-callgrind:
 	@$(MAKE) --no-print-directory bench MODE=callgrind
 
 $(BENCH_VENV)/.tarnel-requirements: bench/requirements.txt requirements-dev.txt scripts/python.sh
-	@scripts/python.sh $(BENCH_VENV) bench/requirements.txt
+	@TARNEL_PYTHON=3.12 scripts/python.sh $(BENCH_VENV) bench/requirements.txt
 	@touch $@
 $(BENCH_VENV)/.tarnel-installed: $(SOURCES) $(SOURCES_LIST) $(BENCH_VENV)/.tarnel-requirements $(wildcard .deps/stamp-raylib) | deps
 	$(BENCH_VENV)/bin/python -m pip install --disable-pip-version-check --no-build-isolation .
@@ -111,6 +154,6 @@ clean:
 	rm -rf build build-asan dist .pytest_cache .hypothesis
 	find tarnel tests examples -name __pycache__ -type d -prune -exec rm -rf {} + 2>/dev/null || true
 
-## distclean: also .venv, .venv-bench and .deps (the next build fetches and builds raylib again)
+## distclean: also .venv, .venv-3.13, .venv-bench and .deps (the next build fetches and builds raylib again)
 distclean: clean
-	rm -rf $(VENV) $(BENCH_VENV) .deps
+	rm -rf .venv .venv-3.13 $(BENCH_VENV) .deps

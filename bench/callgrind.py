@@ -96,8 +96,9 @@ def build_marker(out: Path) -> Path:
     return so
 
 
-def read_dumps(folder: Path) -> dict[str, int]:
-    """Label -> instruction count, from the main thread's dumps (file names end in -01)."""
+def read_dumps(folder: Path, files: dict[str, Path] | None = None) -> dict[str, int]:
+    """Label -> instruction count, from the main thread's dumps (file names end in -01); `files`,
+    when given, gets the dump of each label's smallest count."""
     counts = {}
     for dump in folder.glob("cg.*-01"):
         label = total = None
@@ -110,7 +111,22 @@ def read_dumps(folder: Path) -> dict[str, int]:
                     break
         if label is not None and total is not None:
             counts[label] = min(total, counts.get(label, total))
+            if files is not None and counts[label] == total:
+                files[label] = dump
     return counts
+
+
+def inclusive(dump: Path, function: str) -> int | None:
+    """The instructions spent in `function` and all it called, in one dump (callgrind_annotate)."""
+    proc = subprocess.run(
+        ["callgrind_annotate", "--inclusive=yes", "--threshold=100", str(dump)],
+        check=False,
+        capture_output=True,
+        text=True,
+    )
+    line = re.compile(rf"^\s*([\d,]+) .*:{re.escape(function)}(?:\s|$)", re.MULTILINE)
+    found = [int(m.group(1).replace(",", "")) for m in line.finditer(proc.stdout)]
+    return max(found, default=None)
 
 
 def run_library(lib: str, only: str, skip: list[str], out: Path, marker: Path) -> tuple[str, int]:
@@ -155,7 +171,8 @@ def run(libs: list[str] | None, only: str, skip: list[str], out: Path, jobs: int
         for lib, status in pool.map(lambda g: run_library(g, only, skip, out, marker), groups):
             if status:
                 print(f"callgrind: {lib} exited with {status}; see {out / (lib + '.log')}", file=sys.stderr)
-    counts = {g: read_dumps(out / g) for g in groups}
+    files: dict[str, dict[str, Path]] = {g: {} for g in groups}
+    counts = {g: read_dumps(out / g, files[g]) for g in groups}
     results = {}
     for case in selected:
         found = counts[cases.library_key(case)]
@@ -172,6 +189,16 @@ def run(libs: list[str] | None, only: str, skip: list[str], out: Path, jobs: int
             "empty": empty,
             "iterations": case.iterations,
         }
+        # A drawing call's raylib function, counted inside the same loop: raylib's own share.
+        function = cases.RAYLIB_FUNCTIONS.get(case.op) if case.group == "draw" else None
+        label = next(
+            (f"{case.name}|body|{k}" for k in range(REPEATS) if found.get(f"{case.name}|body|{k}") == body),
+            None,
+        )
+        if function and label in files[cases.library_key(case)]:
+            share = inclusive(files[cases.library_key(case)][label], function)
+            if share is not None:
+                results[case.name]["raylib_ir"] = share / case.iterations
     with open(out.parent / "callgrind.json", "w") as f:
         json.dump(results, f, indent=1, sort_keys=True)
     return results

@@ -397,6 +397,9 @@ def op_label(op: str, n: int) -> str:
         "frame": f"game frame ({PARTICLES:,} particles)",
         "frame_batched": f"game frame, one ({PARTICLES:,}, {n}) array",
         "update": f"update(buffer, {AUDIO_FRAMES} frames)",
+        "draw_circle_v": "draw_circle_v(Vector2, 10.0, colour)",
+        "draw_text": f"draw_text({DRAW_TEXT!r}, 4, 4, 20, colour)",
+        "clear_background": "clear_background(colour)",
     }[op]
 
 
@@ -407,7 +410,7 @@ def op_label(op: str, n: int) -> str:
 
 @dataclass(frozen=True)
 class Case:
-    group: str  # "v2", "v3", "v4" or "audio"
+    group: str  # "v2", "v3", "v4", "audio" or "draw"
     op: str
     lib: str
     setup: str
@@ -619,7 +622,8 @@ def loaded_raylib() -> str:
     with open("/proc/self/maps") as maps:
         for line in maps:
             path = line.split()[-1]
-            if "libraylib.so" in os.path.basename(path):
+            # libraylib.so.600, or libraylib-<hash>.so.6.0.0 as a repaired wheel bundles it
+            if os.path.basename(path).startswith("libraylib") and ".so" in path:
                 return path
     raise RuntimeError("libraylib is not loaded")
 
@@ -655,11 +659,21 @@ def open_raylib_stream():
     return stream
 
 
+def _returned_none(ns: dict) -> bool:
+    return ns["_"] is None
+
+
 def _audio_cases() -> list[Case]:
     buf = f"buf = bytes({AUDIO_FRAMES * AUDIO_CHANNELS * AUDIO_SAMPLE_SIZE // 8})\nframes = {AUDIO_FRAMES}"
-    none = lambda ns: ns["_"] is None
     return [
-        Case("audio", "update", "tarnel", "s = open_tarnel_stream()\n" + buf, "s.update(buf, frames)", none),
+        Case(
+            "audio",
+            "update",
+            "tarnel",
+            "s = open_tarnel_stream()\n" + buf,
+            "s.update(buf, frames)",
+            _returned_none,
+        ),
         # pyray's wrapper takes only cdata it made or cast, so the buffer goes through a cast.
         Case(
             "audio",
@@ -667,7 +681,7 @@ def _audio_cases() -> list[Case]:
             "pyray",
             "import pyray\nfrom raylib import ffi\ns = open_raylib_stream()\n" + buf,
             "pyray.update_audio_stream(s, ffi.cast('void *', ffi.from_buffer(buf)), frames)",
-            none,
+            _returned_none,
         ),
         Case(
             "audio",
@@ -675,8 +689,88 @@ def _audio_cases() -> list[Case]:
             "rl",
             "from raylib import rl, ffi\ns = open_raylib_stream()\n" + buf,
             "rl.UpdateAudioStream(s, ffi.from_buffer(buf), frames)",
-            none,
+            _returned_none,
         ),
+    ]  # ---------------------------------------------------------------------------------------------
+
+
+# Drawing: tarnel.draw against raylib's CFFI bindings, each on a window of its own raylib
+# ---------------------------------------------------------------------------------------------
+
+DRAW_LIBS = {
+    "tarnel": ("tarnel", "tarnel.draw.draw"),
+    "pyray": ("pyray", "pyray"),
+    "rl": ("raylib (rl)", "raylib"),
+}
+DRAW_OPS = ("draw_circle_v", "draw_text", "clear_background")
+# The raylib function behind each drawing call, whose inclusive instruction count is raylib's own
+# share of the call.
+RAYLIB_FUNCTIONS = {
+    "draw_circle_v": "DrawCircleV",
+    "draw_text": "DrawText",
+    "clear_background": "ClearBackground",
+}
+DRAW_WINDOW = 64  # pixels a side: small, so that clearing costs little beside the call
+DRAW_TEXT = "Score 1234"
+
+
+def open_tarnel_window():
+    """tarnel's window, open on the libraylib its modules link."""
+    from tarnel import window
+
+    window.set_trace_log_level(window.LOG_ERROR)
+    if not window.is_window_ready():
+        window.init_window(DRAW_WINDOW, DRAW_WINDOW, "tarnel bench")
+
+
+def open_raylib_window():
+    """A window of raylib's CFFI bindings (their own, statically linked raylib)."""
+    from raylib import rl
+
+    rl.SetTraceLogLevel(LOG_ERROR)
+    if not rl.IsWindowReady():
+        rl.InitWindow(DRAW_WINDOW, DRAW_WINDOW, b"raylib bench")
+    if not rl.IsWindowReady():
+        raise RuntimeError("raylib could not open a window")
+
+
+def _draw_cases() -> list[Case]:
+    # The same arguments on every side: a vector object of the library's own, a colour tuple.
+    setups = {
+        "tarnel": "from tarnel import draw\nfrom tarnel.vector2 import Vector2\nopen_tarnel_window()\n"
+        "center = Vector2(32.0, 32.0)",
+        "pyray": "import pyray\nopen_raylib_window()\ncenter = pyray.Vector2(32.0, 32.0)",
+        "rl": "from raylib import rl, ffi\nopen_raylib_window()\ncenter = ffi.new('Vector2 *', (32.0, 32.0))[0]",
+    }
+    stmts = {
+        "tarnel": {
+            "draw_circle_v": "draw.draw_circle_v(center, 10.0, colour)",
+            "draw_text": "draw.draw_text(text, 4, 4, 20, colour)",
+            "clear_background": "draw.clear_background(colour)",
+        },
+        "pyray": {
+            "draw_circle_v": "pyray.draw_circle_v(center, 10.0, colour)",
+            "draw_text": "pyray.draw_text(text, 4, 4, 20, colour)",
+            "clear_background": "pyray.clear_background(colour)",
+        },
+        "rl": {
+            "draw_circle_v": "rl.DrawCircleV(center, 10.0, colour)",
+            "draw_text": "rl.DrawText(text, 4, 4, 20, colour)",
+            "clear_background": "rl.ClearBackground(colour)",
+        },
+    }
+    text = {"tarnel": repr(DRAW_TEXT), "pyray": repr(DRAW_TEXT), "rl": repr(DRAW_TEXT.encode())}
+    return [
+        Case(
+            "draw",
+            op,
+            lib,
+            f"{setups[lib]}\ncolour = (230, 41, 55, 255)\ntext = {text[lib]}",
+            stmts[lib][op],
+            _returned_none,
+        )
+        for op in DRAW_OPS
+        for lib in DRAW_LIBS
     ]
 
 
@@ -702,7 +796,7 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases()
+    return cases + _audio_cases() + _draw_cases()
 
 
 def namespace() -> dict:
@@ -711,12 +805,15 @@ def namespace() -> dict:
         "particles": particles,
         "open_tarnel_stream": open_tarnel_stream,
         "open_raylib_stream": open_raylib_stream,
+        "open_tarnel_window": open_tarnel_window,
+        "open_raylib_window": open_raylib_window,
     }
 
 
 def library_key(case: Case) -> str:
-    """The installable library a case needs ("audio-" cases need a device of their own)."""
-    return f"audio-{case.lib}" if case.group == "audio" else case.lib
+    """The installable library a case needs ("audio-" and "draw-" cases need a device or a window of
+    their own)."""
+    return f"{case.group}-{case.lib}" if case.group in ("audio", "draw") else case.lib
 
 
 def availability() -> dict[str, str | None]:
@@ -730,6 +827,11 @@ def availability() -> dict[str, str | None]:
         ok = _importable(module)
         result[f"audio-{key}"] = (
             None if ok else ("tarnel.pcmfeed not built" if key == "tarnel" else "not installed")
+        )
+    for key, (_, module) in DRAW_LIBS.items():
+        ok = _importable(module)
+        result[f"draw-{key}"] = (
+            None if ok else ("tarnel.draw not built" if key == "tarnel" else "not installed")
         )
     return result
 

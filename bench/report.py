@@ -9,7 +9,9 @@ from pathlib import Path
 
 import cases
 
-GROUPS = {"v2": "Vector2", "v3": "Vector3", "v4": "Vector4", "audio": "Audio stream"}
+GROUPS = {"v2": "Vector2", "v3": "Vector3", "v4": "Vector4", "audio": "Audio stream", "draw": "Drawing"}
+DEVICE_LIBS = {"audio": cases.AUDIO_LIBS, "draw": cases.DRAW_LIBS}  # groups measured on a device
+OWN_SHARE_TARGET = 1 / 3  # tarnel's own instructions per drawing call, at most this of the bare CFFI call's
 TARGET_PEERS = ("pyglm", "pygame")  # tarnel should be at least 1.5 times as fast as the faster
 PEER_TARGET = 1.5
 COMPLEX_TARGET = 1.3  # binary operators within 1.3 times `complex + complex`
@@ -37,11 +39,12 @@ def load_times(out: Path) -> dict[str, tuple[float, float]]:
     return times
 
 
-def load_counts(out: Path) -> dict[str, float]:
+def load_counts(out: Path, field: str = "ir") -> dict[str, float]:
+    """Case name -> instructions per operation (or another figure of callgrind.json)."""
     path = out / "callgrind.json"
     if not path.exists():
         return {}
-    return {name: r["ir"] for name, r in json.loads(path.read_text()).items()}
+    return {name: r[field] for name, r in json.loads(path.read_text()).items() if field in r}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -75,14 +78,15 @@ class Report:
         self.out = out
         self.times = load_times(out)
         self.counts = load_counts(out)
+        self.raylib_counts = load_counts(out, "raylib_ir")
         meta_path = out / "meta.json"
         self.meta = json.loads(meta_path.read_text()) if meta_path.exists() else {}
         self.defined = {c.name: c for c in cases.all_cases()}
 
     def columns(self, group: str) -> list[tuple[str, str]]:
         """(library key, title) of the group's columns, tarnel first."""
-        if group == "audio":
-            return [(k, title) for k, (title, _) in cases.AUDIO_LIBS.items()]
+        if group in DEVICE_LIBS:
+            return [(k, title) for k, (title, _) in DEVICE_LIBS[group].items()]
         n = int(group[1])
         return [
             (lib.key, lib.title + (" (dvec4)" if lib.key == "pyglm" and n == 4 else ""))
@@ -91,7 +95,7 @@ class Report:
         ]
 
     def rows(self, group: str) -> list[str]:
-        ops = cases.OPS if group != "audio" else ("update",)
+        ops = {"audio": ("update",), "draw": cases.DRAW_OPS}.get(group, cases.OPS)
         return [op for op in ops if any(name.startswith(f"{group}/{op}/") for name in self.defined)]
 
     def why_missing(self, name: str) -> str:
@@ -123,7 +127,7 @@ class Report:
             "|---|" + "---|" * len(cols),
         ]
         for op in self.rows(group):
-            n = int(group[1]) if group != "audio" else 2
+            n = int(group[1]) if group not in DEVICE_LIBS else 2
             tarnel = f"{group}/{op}/tarnel"
             cells = [self.cell(f"{group}/{op}/{key}", tarnel, values, fmt) for key, _ in cols]
             lines.append(f"| `{cases.op_label(op, n)}` | " + " | ".join(cells) + " |")
@@ -188,6 +192,36 @@ class Report:
         )
         return lines
 
+    def draw_shares(self) -> list[str]:
+        """Per drawing call and library: all its instructions, raylib's share (the raylib function's
+        inclusive count) and the rest, the binding's own; and tarnel's own against the bare call's."""
+        cols = self.columns("draw")
+        lines = [
+            "| call | "
+            + " | ".join(f"{title}: all / raylib / own" for _, title in cols)
+            + " | tarnel's own ÷ raylib (rl)'s own |",
+            "|---|" + "---|" * (len(cols) + 1),
+        ]
+        for op in self.rows("draw"):
+            cells, own = [], {}
+            for key, _ in cols:
+                name = f"draw/{op}/{key}"
+                if name in self.counts and name in self.raylib_counts:
+                    total, raylib = self.counts[name], self.raylib_counts[name]
+                    own[key] = total - raylib
+                    cells.append(f"{fmt_count(total)} / {fmt_count(raylib)} / {fmt_count(own[key])}")
+                else:
+                    cells.append(self.why_missing(name) if name not in self.counts else "–")
+            if "tarnel" in own and own.get("rl"):
+                r = own["tarnel"] / own["rl"]
+                verdict = (
+                    f"{r:.2f} ({'meets' if r <= OWN_SHARE_TARGET else '**misses**'} the goal of at most 1/3)"
+                )
+            else:
+                verdict = "–"
+            lines.append(f"| `{cases.op_label(op, 2)}` | " + " | ".join(cells) + f" | {verdict} |")
+        return lines
+
     def notes(self) -> list[str]:
         seen = {}
         for lib in cases.LIBS.values():
@@ -205,6 +239,13 @@ class Report:
                 "the same on every side; the time includes waiting for raylib's audio lock, which the "
                 "mixing thread holds most of the time on that device, so the instruction counts (main "
                 "thread only) are the figures to compare."
+            ),
+            (
+                f"- Drawing: each library draws on a {cases.DRAW_WINDOW}×{cases.DRAW_WINDOW} window of its own "
+                "raylib (tarnel's libraylib, or the copy linked into raylib's CFFI module) on the virtual "
+                "screen, outside any frame, so that raylib batches the shapes and flushes the batch when "
+                "it fills, as within a frame; raylib's share is the inclusive instruction count of its "
+                "function (DrawCircleV, DrawText, ClearBackground), Mesa's work included."
             ),
             (
                 "- game frame: per frame, for each particle `p = pos[i]; p += vel[i] * dt; pos[i] = p` "
@@ -250,9 +291,13 @@ class Report:
                 ("instructions per operation (callgrind)", self.counts, fmt_count),
             ):
                 if any(name.startswith(group + "/") for name in values) or (
-                    group == "audio" and values and any(k.startswith("audio-") for k in self._unavailable())
+                    group in DEVICE_LIBS
+                    and values
+                    and any(k.startswith(group + "-") for k in self._unavailable())
                 ):
                     lines += [f"## {title}: {label}", ""] + self.table(group, values, fmt) + [""]
+        if self.raylib_counts:
+            lines += ["## Drawing: the binding's own instructions per call", ""] + self.draw_shares() + [""]
         if self.times or self.counts:
             lines += ["## Targets", ""] + self.targets() + [""]
         lines += ["## Notes", ""] + self.notes() + [""]

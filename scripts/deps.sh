@@ -15,8 +15,11 @@ DEPS=$ROOT/.deps
 PREFIX=$DEPS/prefix
 STAMP=$DEPS/stamp-raylib
 
-RAYLIB_PIN='6.0+ds'   # Debian version prefix of raylib 6.0
+RAYLIB_PIN='6.0'      # exactly raylib 6.0 (any Debian revision: 6.0+ds-2, ...)
 GLFW_PIN='3.4'        # raylib 6.0 needs glfw >= 3.4 (glfwInitAllocator, glfwGetPlatform)
+# Debian suites searched for the source packages, besides those the system's apt sources name:
+# raylib 6.0 entered sid; once sid moves past it, testing and the releases after trixie keep it.
+EXTRA_SUITES=(sid unstable testing forky trixie)
 
 say() { printf 'deps: %s\n' "$*"; }
 die() { printf 'deps: ERROR: %s\n' "$*" >&2; exit 1; }
@@ -24,7 +27,7 @@ die() { printf 'deps: ERROR: %s\n' "$*" >&2; exit 1; }
 # ---------------------------------------------------------------------------------------------
 # apt packages
 # ---------------------------------------------------------------------------------------------
-RUN_PKGS=(xvfb xauth libgl1-mesa-dri libasound2 valgrind)
+RUN_PKGS=(xvfb xauth xdotool libgl1-mesa-dri libasound2 valgrind)
 BUILD_PKGS=(cmake ninja-build pkg-config dpkg-dev build-essential patch libx11-dev libxrandr-dev
             libxinerama-dev libxcursor-dev libxi-dev libxext-dev libgl-dev)
 
@@ -79,9 +82,20 @@ CMAKE=/usr/bin/cmake   # Debian's, not whatever a Python environment puts first 
 [[ -x $CMAKE ]] || CMAKE=$(command -v cmake)
 
 # ---------------------------------------------------------------------------------------------
-# Fetch Debian's source packages (raylib 6.0 from sid/trixie, glfw 3.4 from trixie)
+# Fetch Debian's source packages of raylib 6.0 and glfw 3.4 from whichever suite still has them
 # ---------------------------------------------------------------------------------------------
 # The mirror is the one the system's own apt sources already use (not the security archive).
+configured_suites() {
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ -f $f ]] || continue
+        awk '/^Suites:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) print $i }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [[ -f $f ]] || continue
+        sed -E -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && $3 !~ /security/ { print $3 }'
+    done
+}
 mirror_uri() {
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -112,31 +126,39 @@ TMP=$(mktemp -d)
 chmod 755 "$TMP"   # apt's download sandbox user must be able to write there
 trap 'rm -rf "$TMP"' EXIT
 mkdir -p "$TMP/lists/partial" "$TMP/dl"
-printf 'deb-src %s sid main\ndeb-src %s trixie main\n' "$URI" "$URI" >"$TMP/sources.list"
+mapfile -t SUITES < <(printf '%s\n' "${EXTRA_SUITES[@]}" $(configured_suites) | awk '!seen[$0]++')
+for suite in "${SUITES[@]}"; do printf 'deb-src %s %s main\n' "$URI" "$suite"; done >"$TMP/sources.list"
 APT_OPTS=(-o "Dir::Etc::sourcelist=$TMP/sources.list" -o Dir::Etc::sourceparts=-
           -o "Dir::State::Lists=$TMP/lists")
 
-say "reading source package lists (sid, trixie)"
-apt-get "${APT_OPTS[@]}" update -q >/dev/null
+say "reading source package lists (${SUITES[*]})"
+# A suite the mirror no longer serves only leaves its list missing; the others still count.
+apt-get "${APT_OPTS[@]}" update -q >/dev/null 2>"$TMP/update.err" || true
+compgen -G "$TMP/lists/*Sources*" >/dev/null ||
+    { cat "$TMP/update.err" >&2; die "could read no source package list from $URI (suites: ${SUITES[*]})"; }
 
-# pick_version PKG PIN MAJOR: highest version starting with PIN, else highest MAJOR.x
+# pick_version PKG PIN [MAJOR]: the highest Debian version of upstream PIN in any suite read;
+# with MAJOR, else the highest MAJOR.x above PIN (with a note); else stop, naming what is missing.
 pick_version() {
-    local pkg=$1 pin=$2 major=$3 versions v c
-    versions=$(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" | awk '/^Version:/ { print $2 }' | sort -Vr)
+    local pkg=$1 pin=$2 major=${3:-} versions v c
+    versions=$(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -Vru)
     v=
     for c in $versions; do
         if [[ $c == "$pin" || $c == "$pin"[-+~]* ]]; then v=$c; break; fi
     done
-    if [[ -z $v ]]; then
+    if [[ -z $v && -n $major ]]; then
         for c in $versions; do
-            if [[ $c == "$major".* ]]; then v=$c; break; fi
+            if [[ $c == "$major".* ]] && dpkg --compare-versions "$c" gt "$pin"; then v=$c; break; fi
         done
-        [[ -n $v ]] || die "no source package $pkg $pin (nor any $major.x) in sid or trixie"
-        say "NOTE: $pkg $pin is gone from Debian; falling back to $pkg $v" >&2
+        [[ -z $v ]] || say "NOTE: $pkg $pin is gone from Debian; using $pkg $v" >&2
     fi
+    [[ -n $v ]] || die "the Debian source package $pkg $pin is in none of the suites read from $URI
+    (${SUITES[*]}); versions found there: $(echo ${versions:-none}).
+    Either install $pkg $pin yourself so that pkg-config finds it (PKG_CONFIG_PATH=<prefix>/lib/pkgconfig),
+    or add an apt source of a suite or snapshot that still holds it and run make again."
     printf '%s\n' "$v"
 }
-RAYLIB_V=$(pick_version raylib "$RAYLIB_PIN" 6)
+RAYLIB_V=$(pick_version raylib "$RAYLIB_PIN")
 GLFW_V=$(pick_version glfw3 "$GLFW_PIN" 3)
 say "source packages: raylib $RAYLIB_V, glfw3 $GLFW_V"
 

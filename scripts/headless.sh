@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # headless.sh CMD [ARGS...]: runs CMD with sound sent to ALSA's null device and, when DISPLAY is
-# unset, on a virtual X screen (Xvfb, 24-bit) that is stopped afterwards. Exits with CMD's status.
+# unset, on a virtual X screen (Xvfb, 24-bit; TARNEL_HEADLESS=1 says so) that is stopped
+# afterwards. Exits with CMD's status.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -58,6 +59,8 @@ if [[ ! -s $tmp/display ]]; then
 fi
 DISPLAY=":$(tr -d '[:space:]' <"$tmp/display")"
 export DISPLAY
+# Tells programs that nobody watches this screen (the demo then plays a scripted run by itself).
+export TARNEL_HEADLESS=1
 
 status=0
 "$@" || status=$?

@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # python.sh [VENV [REQUIREMENTS]]: makes the virtual environment VENV (default .venv) with
-# CPython 3.12 when absent and installs REQUIREMENTS (default requirements-dev.txt) into it; both
-# paths are relative to the project root.
+# CPython $TARNEL_PYTHON (3.12 unless set; 3.13 is the other supported one) when absent and
+# installs REQUIREMENTS (default requirements-dev.txt) into it; both paths are relative to the
+# project root.
 #
-# CPython 3.12 is taken from pyenv ($(pyenv root)/versions/3.12.*, newest first), else from a
-# python3.12 on PATH that really runs (pyenv's shim refuses unless PYENV_VERSION names it).
+# The interpreter is taken from pyenv ($(pyenv root)/versions/X.Y.*, newest first), else from a
+# pythonX.Y on PATH that really runs (pyenv's shim refuses unless PYENV_VERSION names it).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 VENV=$ROOT/${1:-.venv}
 REQUIREMENTS=$ROOT/${2:-requirements-dev.txt}
 NAME=${1:-.venv}
+WANT=${TARNEL_PYTHON:-3.12}
 
 say() { printf 'python: %s\n' "$*"; }
 die() { printf 'python: ERROR: %s\n' "$*" >&2; exit 1; }
 
-is_312() { "$1" -c 'import sys; sys.exit(sys.version_info[:2] != (3, 12))' >/dev/null 2>&1; }
+case $WANT in
+    3.12 | 3.13) ;;
+    *) die "TARNEL_PYTHON=$WANT: tarnel supports CPython 3.12 and 3.13" ;;
+esac
+
+is_wanted() {
+    "$1" -c "import sys; sys.exit('%d.%d' % sys.version_info[:2] != '$WANT')" >/dev/null 2>&1
+}
 
 find_python() {
     local root="" py
@@ -25,17 +34,17 @@ find_python() {
     root=${root:-${PYENV_ROOT:-$HOME/.pyenv}}
     if [[ -d $root/versions ]]; then
         while read -r py; do
-            if is_312 "$py"; then printf '%s\n' "$py"; return 0; fi
-        done < <(ls -d "$root"/versions/3.12.*/bin/python3.12 2>/dev/null | sort -Vr)
+            if is_wanted "$py"; then printf '%s\n' "$py"; return 0; fi
+        done < <(ls -d "$root"/versions/"$WANT".*/bin/python"$WANT" 2>/dev/null | sort -Vr)
     fi
-    py=$(command -v python3.12 2>/dev/null || true)
-    if [[ -n $py ]] && is_312 "$py"; then printf '%s\n' "$py"; return 0; fi
+    py=$(command -v "python$WANT" 2>/dev/null || true)
+    if [[ -n $py ]] && is_wanted "$py"; then printf '%s\n' "$py"; return 0; fi
     return 1
 }
 
-if [[ ! -x $VENV/bin/python ]] || ! is_312 "$VENV/bin/python"; then
-    PY=$(find_python) || die "no CPython 3.12 found: looked in \$(pyenv root)/versions/3.12.* and for a
-    working python3.12 on PATH. Install one, e.g. 'pyenv install 3.12', or Debian/Ubuntu's python3.12
+if [[ ! -x $VENV/bin/python ]] || ! is_wanted "$VENV/bin/python"; then
+    PY=$(find_python) || die "no CPython $WANT found: looked in \$(pyenv root)/versions/$WANT.* and for a
+    working python$WANT on PATH. Install one, e.g. 'pyenv install $WANT', or Debian/Ubuntu's python$WANT
     with its venv module, then run make again."
     say "making $NAME with $("$PY" -c 'import sys; print(sys.version.split()[0])') ($PY)"
     rm -rf "$VENV"

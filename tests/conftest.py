@@ -1,105 +1,13 @@
-"""Shared fixtures: raylib itself through ctypes (the very library the modules link), its audio
-device and a window, both opened once per test session on the headless display and sound."""
+"""The tests' fixtures: raylib itself through ctypes (the very library the modules link), its audio
+device and a window, both opened once per test session on the headless display and sound; WAV
+files; raylib.h; and the vector class a shared vector test runs on. Plain helpers live in helpers.py."""
 
-import ctypes
-import importlib
-import os
-import subprocess
-import sys
-import textwrap
 import wave
 
 import pytest
 
-from audio_records import AudioStreamRecord, SoundRecord, TraceLogCallback
-# The growth check's hooks (tests/growth.py) and what it shares with the tests.
-from growth import (  # noqa: F401
-    CHILDREN,
-    OPEN_RAYLIB,
-    gl_is,
-    pytest_addoption,
-    pytest_runtest_call,
-    pytest_runtest_protocol,
-)
-
-
-def raylib_path():
-    """The path of the libraylib loaded into this process by the package's modules."""
-    importlib.import_module("tarnel.key.key")
-    with open("/proc/self/maps") as maps:
-        for line in maps:
-            path = line.split()[-1]
-            if "libraylib.so" in os.path.basename(path):
-                return path
-    raise RuntimeError("libraylib is not loaded")
-
-
-class Color(ctypes.Structure):
-    _fields_ = [("r", ctypes.c_ubyte), ("g", ctypes.c_ubyte), ("b", ctypes.c_ubyte), ("a", ctypes.c_ubyte)]
-
-
-class Image(ctypes.Structure):
-    _fields_ = [("data", ctypes.c_void_p), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
-
-
-class Texture(ctypes.Structure):
-    _fields_ = [("id", ctypes.c_uint), ("width", ctypes.c_int), ("height", ctypes.c_int),
-                ("mipmaps", ctypes.c_int), ("format", ctypes.c_int)]
-
-
-class RenderTexture(ctypes.Structure):
-    _fields_ = [("id", ctypes.c_uint), ("texture", Texture), ("depth", Texture)]
-
-
-class Raylib:
-    """The few raylib calls the tests make directly, with their C signatures."""
-
-    def __init__(self, path):
-        lib = ctypes.CDLL(path)
-        signatures = {
-            "LoadAudioStream": (AudioStreamRecord, [ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]),
-            "UnloadAudioStream": (None, [AudioStreamRecord]),
-            "IsAudioStreamValid": (ctypes.c_bool, [AudioStreamRecord]),
-            "IsAudioStreamPlaying": (ctypes.c_bool, [AudioStreamRecord]),
-            "LoadSound": (SoundRecord, [ctypes.c_char_p]),
-            "LoadSoundAlias": (SoundRecord, [SoundRecord]),
-            "UnloadSound": (None, [SoundRecord]),
-            "UnloadSoundAlias": (None, [SoundRecord]),
-            "IsSoundValid": (ctypes.c_bool, [SoundRecord]),
-            "IsSoundPlaying": (ctypes.c_bool, [SoundRecord]),
-            "SetTraceLogCallback": (None, [TraceLogCallback]),
-            "InitAudioDevice": (None, []),
-            "CloseAudioDevice": (None, []),
-            "IsAudioDeviceReady": (ctypes.c_bool, []),
-            "InitWindow": (None, [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]),
-            "CloseWindow": (None, []),
-            "IsWindowReady": (ctypes.c_bool, []),
-            "SetTraceLogLevel": (None, [ctypes.c_int]),
-            "BeginDrawing": (None, []),
-            "EndDrawing": (None, []),
-            "ClearBackground": (None, [Color]),
-            "LoadRenderTexture": (RenderTexture, [ctypes.c_int, ctypes.c_int]),
-            "UnloadRenderTexture": (None, [RenderTexture]),
-            "BeginTextureMode": (None, [RenderTexture]),
-            "EndTextureMode": (None, []),
-            "LoadImageFromTexture": (Image, [Texture]),
-            "LoadImageFromScreen": (Image, []),
-            "UnloadImage": (None, [Image]),
-            "rlGetActiveFramebuffer": (ctypes.c_uint, []),
-            "rlGetProcAddress": (ctypes.c_void_p, [ctypes.c_char_p]),
-        }
-        for name, (restype, argtypes) in signatures.items():
-            fn = getattr(lib, name)
-            fn.restype = restype
-            fn.argtypes = argtypes
-        self.lib = lib
-
-    def __getattr__(self, name):
-        return getattr(self.lib, name)
-
-
-LOG_WARNING = 4
+from growth import pytest_addoption, pytest_runtest_call, pytest_runtest_protocol  # noqa: F401
+from helpers import KINDS, LOG_WARNING, OPEN_RAYLIB, Raylib, RaylibHeader, raylib_path
 
 
 @pytest.fixture(scope="session")
@@ -128,6 +36,12 @@ def window(raylib):
     return raylib
 
 
+@pytest.fixture(scope="session")
+def raylib_header():
+    """The raylib.h of the libraylib the modules load."""
+    return RaylibHeader(raylib_path())
+
+
 @pytest.fixture
 def write_wav(tmp_path):
     """Writes a WAV file of `frames` frames with Python's wave module; returns its path as a str."""
@@ -146,34 +60,10 @@ def write_wav(tmp_path):
     return write
 
 
-# `make test-asan` runs the suite against modules built with AddressSanitizer and
-# UndefinedBehaviorSanitizer and without the vectors' free lists.
-SANITIZED = os.environ.get("TARNEL_SANITIZED") == "1"
-needs_free_lists = pytest.mark.skipif(SANITIZED, reason="the sanitizer build keeps no free lists")
-
-
-def died(proc):
-    """Whether a child interpreter crashed: killed by a signal, or, under the sanitizers, stopped
-    by a report of theirs (AddressSanitizer turns SIGSEGV into a report and exit status 1)."""
-    if proc.returncode < 0:
-        return True
-    return SANITIZED and proc.returncode != 0 and "Sanitizer" in proc.stderr
-
-
-def run_python(code, *, check=True):
-    """Runs `code` in a fresh interpreter (for sequences that would crash this one); returns the
-    completed process, whose returncode is negative when a signal killed it. `-P` keeps the
-    working directory off sys.path, so the child imports the installed tarnel, not the sources."""
-    CHILDREN[0] += 1
-    proc = subprocess.run(
-        [sys.executable, "-P", "-c", textwrap.dedent(code)],
-        capture_output=True,
-        text=True,
-        timeout=120,
-    )
-    if check:
-        assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"
-    return proc
+@pytest.fixture(params=KINDS, ids=lambda k: k.name)
+def kind(request):
+    """Each vector class in turn, described by its Kind."""
+    return request.param
 
 
 def pytest_terminal_summary(terminalreporter, config):

@@ -4,19 +4,13 @@ the module's and session's fixtures kept), and fails when what its body leaves b
 blocks, C heap, raylib's GPU objects) grows on every one of the last runs. Tests that drive
 child interpreters run once: their memory is not this process's."""
 
-import ctypes
 import gc
 import sys
 
 import pytest
 from _pytest.runner import runtestprotocol
 
-from audio_records import heap_in_use
-
-# Kept here, where every test module's view of conftest finds the same objects: the raylib the
-# session's fixtures opened, and how many child interpreters the tests have started.
-OPEN_RAYLIB = {}
-CHILDREN = [0]
+from helpers import CHILDREN, OPEN_RAYLIB, gl_is, heap_in_use
 
 MEASURED = 3  # the last runs, whose growth counts
 HEAP_SLACK = 4096  # bytes a run may add to the C heap without counting as growth (caches, arenas)
@@ -28,12 +22,6 @@ BLOCK_SLACK = 1
 def pytest_addoption(parser):
     parser.addoption("--growth", type=int, default=0, metavar="RUNS",
                      help="run each test RUNS times and fail on steady growth of memory or GPU objects")
-
-
-def gl_is(raylib, kind, name):
-    """glIsFramebuffer / glIsTexture / glIsRenderbuffer in the window's context."""
-    fn = ctypes.CFUNCTYPE(ctypes.c_ubyte, ctypes.c_uint)(raylib.rlGetProcAddress(f"glIs{kind}".encode()))
-    return bool(fn(name))
 
 
 def gl_objects():

@@ -36,10 +36,10 @@ def importable(module):
 
 
 def skip_unless_installed(case):
-    if case.group == "audio":
-        title, module = cases.AUDIO_LIBS[case.lib]
+    if case.group in ("audio", "draw"):
+        title, module = (cases.AUDIO_LIBS if case.group == "audio" else cases.DRAW_LIBS)[case.lib]
         if not importable(module):
-            pytest.skip("tarnel.pcmfeed not built" if case.lib == "tarnel" else f"{title} not installed")
+            pytest.skip(f"{module} not built" if case.lib == "tarnel" else f"{title} not installed")
         return
     lib = cases.LIBS[case.lib]
     if lib.key != "tarnel" and lib.modules and not any(importable(m) for m in lib.modules):
@@ -56,9 +56,11 @@ def test_every_library_and_operation_has_cases():
             assert f"{group}/{op}/tarnel" in names
     assert "v3/cross/tarnel" in names and "v2/cross/tarnel" not in names
     assert "v2/add/complex" in names  # the reference of the binary operators
+    assert {f"draw/{op}/{lib}" for op in cases.DRAW_OPS for lib in cases.DRAW_LIBS} <= names
+    assert set(cases.RAYLIB_FUNCTIONS) == set(cases.DRAW_OPS)
 
 
-LIBRARY_GROUPS = sorted({(c.group, c.lib) for c in ALL if c.group != "audio"})
+LIBRARY_GROUPS = sorted({(c.group, c.lib) for c in ALL if c.group not in ("audio", "draw")})
 
 
 @pytest.mark.parametrize(("group", "lib"), LIBRARY_GROUPS, ids=[f"{g}/{lib}" for g, lib in LIBRARY_GROUPS])
@@ -78,10 +80,10 @@ def test_vector_cases_run_once_with_the_right_result(group, lib):
     assert not wrong, "\n".join(wrong)
 
 
-@pytest.mark.parametrize("case", [c for c in ALL if c.group == "audio"], ids=lambda c: c.name)
-def test_audio_case_runs_once_on_its_own_device(case):
-    """In a process of its own, each side on its own libraylib's audio device; -P keeps the working
-    directory off sys.path, so the child imports the installed tarnel, not the sources."""
+@pytest.mark.parametrize("case", [c for c in ALL if c.group in ("audio", "draw")], ids=lambda c: c.name)
+def test_device_case_runs_once_on_its_own_device(case):
+    """In a process of its own, each side on its own libraylib's audio device or window; -P keeps
+    the working directory off sys.path, so the child imports the installed tarnel, not the sources."""
     skip_unless_installed(case)
     code = textwrap.dedent(f"""
         import importlib.util, sys

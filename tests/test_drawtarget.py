@@ -8,16 +8,15 @@ import gc
 import pickle
 import sys
 import textwrap
-import traceback
-from ctypes import c_int, c_void_p, py_object
+from ctypes import c_int, py_object
 
 import pytest
 
-import tests.conftest as harness
+import helpers
+from helpers import Color, child_source, entries, native_entry, raylib_path, run_python, table_address
 from tarnel.drawtarget import RenderTexture
 from tarnel.image import Image
 from tarnel.texture import Texture
-from tests.conftest import Color, run_python
 
 QUAL = "tarnel.drawtarget.drawtarget.RenderTexture"
 PICKLE_MESSAGE = (
@@ -26,11 +25,6 @@ PICKLE_MESSAGE = (
 R8G8B8A8 = 7
 RED = Color(230, 20, 40, 255)
 BLUE = Color(10, 30, 200, 255)
-
-
-def entries(exc):
-    """The names of an exception's traceback entries."""
-    return [frame.name for frame in traceback.extract_tb(exc.__traceback__)]
 
 
 def has_entries(exc, *names):
@@ -48,30 +42,15 @@ def script(*parts):
 # Native method tables through ctypes
 # ---------------------------------------------------------------------------------------------
 
-_capsule_pointer = ctypes.pythonapi.PyCapsule_GetPointer
-_capsule_pointer.restype = c_void_p
-_capsule_pointer.argtypes = [py_object, ctypes.c_char_p]
-_capsule_name = ctypes.pythonapi.PyCapsule_GetName
-_capsule_name.restype = ctypes.c_char_p
-_capsule_name.argtypes = [py_object]
-
-
-def native(cls, index, restype, *argtypes):
-    """Slot `index` of the class's native method table, callable with the exact C signature."""
-    table = _capsule_pointer(cls.__dict__["__pyx_vtable__"], None)
-    address = c_void_p.from_address(table + index * ctypes.sizeof(c_void_p)).value
-    return ctypes.PYFUNCTYPE(restype, *argtypes)(address)
-
-
-rt_new = native(RenderTexture, 0, py_object, c_int, c_int)
-rt_c_unload = native(RenderTexture, 1, None, py_object)
-rt_begin = native(RenderTexture, 2, None, py_object, c_int)
-rt_end = native(RenderTexture, 3, None, py_object, c_int)
-texture_new = native(Texture, 0, py_object, harness.Texture)
-texture_c_load = native(Texture, 1, py_object, py_object)
-texture_c_load_from_image = native(Texture, 2, py_object, py_object)
-texture_c_unload = native(Texture, 3, None, py_object)
-image_new = native(Image, 0, py_object, harness.Image)
+rt_new = native_entry(RenderTexture, 0, py_object, c_int, c_int)
+rt_c_unload = native_entry(RenderTexture, 1, None, py_object)
+rt_begin = native_entry(RenderTexture, 2, None, py_object, c_int)
+rt_end = native_entry(RenderTexture, 3, None, py_object, c_int)
+texture_new = native_entry(Texture, 0, py_object, helpers.Texture)
+texture_c_load = native_entry(Texture, 1, py_object, py_object)
+texture_c_load_from_image = native_entry(Texture, 2, py_object, py_object)
+texture_c_unload = native_entry(Texture, 3, None, py_object)
+image_new = native_entry(Image, 0, py_object, helpers.Image)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -81,7 +60,7 @@ image_new = native(Image, 0, py_object, harness.Image)
 
 def record(texture):
     """The raylib Texture record a Texture view holds."""
-    return harness.Texture(texture.id, texture.width, texture.height, texture.mipmaps, texture.format)
+    return helpers.Texture(texture.id, texture.width, texture.height, texture.mipmaps, texture.format)
 
 
 def texture_pixels(raylib, texture):
@@ -106,7 +85,7 @@ def filled(color, data):
     return data == bytes(color) * (len(data) // 4) and len(data) > 0
 
 
-gl_is = harness.gl_is
+gl_is = helpers.gl_is
 
 
 def active(raylib):
@@ -188,7 +167,7 @@ def test_reinit_replaces_the_record_and_wrappers(gpu):
         assert gl_is(gpu, "Framebuffer", first)
     finally:
         rt.unload()
-        gpu.UnloadRenderTexture(harness.RenderTexture(first, record(old_texture)))
+        gpu.UnloadRenderTexture(helpers.RenderTexture(first, record(old_texture)))
 
 
 @pytest.mark.parametrize("cls", [RenderTexture, type("Sub", (RenderTexture,), {})])
@@ -330,11 +309,10 @@ def test_deallocation_releases(gpu):
     assert not gl_is(gpu, "Framebuffer", fbo)
 
 
-RELEASE_PREAMBLE = """
-import ctypes, gc, sys
+RELEASE_PREAMBLE = child_source(raylib_path) + """
+import gc, sys
 from tarnel.drawtarget import RenderTexture
-path = [line.split()[-1] for line in open("/proc/self/maps") if "libraylib.so" in line][0]
-rl = ctypes.CDLL(path)
+rl = ctypes.CDLL(raylib_path())
 rl.InitWindow.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]
 rl.SetTraceLogLevel(3)
 rl.InitWindow(64, 64, b"release")
@@ -400,7 +378,7 @@ class Invalid(RenderTexture):
 
 def test_subclass_valid_false_is_never_released(gpu):
     rt = Invalid(8, 8)
-    raw = harness.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
+    raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
     rt.unload()
     rt_c_unload(rt)
     assert rt.id == raw.id
@@ -453,7 +431,7 @@ def test_raising_valid_at_deallocation_goes_to_the_unraisable_hook(gpu, monkeypa
     monkeypatch.setattr(sys, "unraisablehook", seen.append)
     # Class attributes: an instance's own dictionary is cleared before its base class deallocates.
     rt = type("Failing", (Flaky,), {"failure": LookupError("valid")})(8, 8)
-    raw = harness.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
+    raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
     try:
         raise KeyError("being handled")
     except KeyError:
@@ -476,7 +454,7 @@ def test_exception_holding_the_object_at_deallocation_keeps_it_alive(gpu, monkey
             return self.not_there
 
     rt = Missing(8, 8)
-    raw = harness.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
+    raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
     del rt
     gc.collect()
     [report] = seen
@@ -584,7 +562,7 @@ def test_native_override_that_raises(gpu, name, slot):
     rt = type("Broken", (RenderTexture,), {name: broken})(8, 8)
     try:
         with pytest.raises(OSError) as info:
-            native(RenderTexture, slot, None, py_object, c_int)(rt, 0)
+            native_entry(RenderTexture, slot, None, py_object, c_int)(rt, 0)
         assert has_entries(info.value, f"{QUAL}.{name}", "broken")
         assert active(gpu) == 0
     finally:
@@ -650,15 +628,15 @@ def test_cycle_through_a_wrapper_is_collected(field):
 def test_failing_texture_new_propagates():
     run_python(script(
         FAKE_TEXTURE,
+        child_source(table_address, native_entry, entries),
         """
         fake_texture(ctypes.pythonapi.PyErr_NoMemory)
-        import traceback
         from tarnel.drawtarget.drawtarget import RenderTexture
         def refused(call, entry):
             try:
                 call()
             except MemoryError as e:
-                names = [f.name for f in traceback.extract_tb(e.__traceback__)]
+                names = entries(e)
                 assert names[-1] == "tarnel.drawtarget.drawtarget.RenderTexture." + entry, names
             else:
                 raise AssertionError("no MemoryError")
@@ -666,11 +644,7 @@ def test_failing_texture_new_propagates():
         rt = RenderTexture.__new__(RenderTexture)
         refused(lambda: rt.__init__(8, 8), "__init__")
         assert rt.texture is None and rt.depth is None
-        get = ctypes.pythonapi.PyCapsule_GetPointer
-        get.restype, get.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
-        table = get(RenderTexture.__dict__["__pyx_vtable__"], None)
-        new = ctypes.PYFUNCTYPE(ctypes.py_object, ctypes.c_int, ctypes.c_int)(
-            ctypes.c_void_p.from_address(table).value)
+        new = native_entry(RenderTexture, 0, ctypes.py_object, ctypes.c_int, ctypes.c_int)
         refused(lambda: new(8, 8), "new")
         """,
     ))
@@ -684,7 +658,7 @@ def test_failing_texture_new_propagates():
 @pytest.mark.parametrize("cls", [RenderTexture, Texture, Image])
 def test_tables_are_unnamed_capsules(cls):
     capsule = cls.__dict__["__pyx_vtable__"]
-    assert type(capsule).__name__ == "PyCapsule" and _capsule_name(capsule) is None
+    assert type(capsule).__name__ == "PyCapsule" and helpers.api.PyCapsule_GetName(capsule) is None
 
 
 def test_render_texture_table(gpu):
@@ -709,13 +683,13 @@ def test_texture_new_is_a_view_that_never_releases(gpu, rt):
     del view
     gc.collect()
     assert gl_is(gpu, "Texture", rt.texture.id)
-    big = texture_new(harness.Texture(0xFFFFFFFF, -1, 2**31 - 1, -(2**31), 19))
+    big = texture_new(helpers.Texture(0xFFFFFFFF, -1, 2**31 - 1, -(2**31), 19))
     fields = (big.id, big.width, big.height, big.mipmaps, big.format)
     assert fields == (0xFFFFFFFF, -1, 2**31 - 1, -(2**31), 19)
 
 
 def test_texture_loading_slots_refuse(rt):
-    image = image_new(harness.Image(None, 2, 2, 1, R8G8B8A8))
+    image = image_new(helpers.Image(None, 2, 2, 1, R8G8B8A8))
     cases = [(texture_c_load, "file.png", "c_load"), (texture_c_load_from_image, image, "c_load_from_image")]
     for call, arg, entry in cases:
         with pytest.raises(NotImplementedError) as info:
@@ -724,14 +698,14 @@ def test_texture_loading_slots_refuse(rt):
 
 
 def test_image_new():
-    image = image_new(harness.Image(None, 3, 4, 1, R8G8B8A8))
+    image = image_new(helpers.Image(None, 3, 4, 1, R8G8B8A8))
     assert type(image) is Image
     assert (image.width, image.height, image.mipmaps, image.format) == (3, 4, 1, R8G8B8A8)
 
 
 @pytest.mark.parametrize("cls, field", [(Texture, "id"), (Texture, "width"), (Image, "height")])
 def test_views_are_read_only_and_made_only_natively(cls, field):
-    view = texture_new(harness.Texture()) if cls is Texture else image_new(harness.Image())
+    view = texture_new(helpers.Texture()) if cls is Texture else image_new(helpers.Image())
     with pytest.raises(AttributeError):
         setattr(view, field, 1)
     with pytest.raises(TypeError):
@@ -831,13 +805,12 @@ def test_incompatible_module_fails_the_import(which, case, kind, parts, error):
     proc = run_python(script(
         FAKE_MODULE,
         fake_setup(which, kind, parts),
+        child_source(entries),
         """
-        import traceback
         try:
             import tarnel.drawtarget.drawtarget
         except BaseException as e:
-            names = [f.name for f in traceback.extract_tb(e.__traceback__)]
-            print(type(e).__name__, "init tarnel.drawtarget.drawtarget" in names)
+            print(type(e).__name__, "init tarnel.drawtarget.drawtarget" in entries(e))
         else:
             print("imported")
         assert "tarnel.drawtarget.drawtarget" not in sys.modules
@@ -918,11 +891,10 @@ def test_larger_class_only_warns(which):
 # Where raylib would crash: no window, a closed window, a size no texture can have
 # ---------------------------------------------------------------------------------------------
 
-RAYLIB = """
-import ctypes, sys
+RAYLIB = child_source(raylib_path, table_address, native_entry) + """
+import sys
 from tarnel.drawtarget.drawtarget import RenderTexture
-path = [line.split()[-1] for line in open("/proc/self/maps") if "libraylib.so" in line][0]
-rl = ctypes.CDLL(path)
+rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(5)
 rl.InitWindow.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p]
 class Texture(ctypes.Structure):
@@ -934,11 +906,7 @@ rl.BeginTextureMode.argtypes = [Record]
 rl.UnloadRenderTexture.argtypes = [Record]
 rl.rlLoadTexture.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_int]
 def native(slot):
-    get = ctypes.pythonapi.PyCapsule_GetPointer
-    get.restype, get.argtypes = ctypes.c_void_p, [ctypes.py_object, ctypes.c_char_p]
-    table = get(RenderTexture.__dict__["__pyx_vtable__"], None)
-    return ctypes.PYFUNCTYPE(None, ctypes.py_object, ctypes.c_int)(
-        ctypes.c_void_p.from_address(table + 8 * slot).value)
+    return native_entry(RenderTexture, slot, None, ctypes.py_object, ctypes.c_int)
 def refused(call):
     try:
         call()
@@ -977,7 +945,7 @@ def drawing_refused(rt):
 def test_raylib_itself_crashes_on(sequence):
     """What the guards below keep the package from doing."""
     proc = run_python(script(RAYLIB, sequence, "print('survived')"), check=False)
-    assert harness.died(proc) and "survived" not in proc.stdout
+    assert helpers.died(proc) and "survived" not in proc.stdout
 
 
 def test_no_window():
@@ -1047,7 +1015,7 @@ def test_size_beyond_the_largest_texture_is_not_valid(size):
     assert proc.stdout.startswith("guarded"), proc.stderr
     if proc.returncode == 0:
         pytest.skip("this OpenGL driver refuses an oversized texture without aborting")
-    assert harness.died(proc)
+    assert helpers.died(proc)
 
 
 GL = """

@@ -4,18 +4,32 @@ objects, argument binding and conversions, and traceback entries under qualified
 import builtins
 import ctypes
 import importlib
-import os
+import pathlib
+import pickle
 import sys
+import textwrap
 import traceback
 import types
 
 import pytest
 
-from conftest import run_python
-from native import api, capsule, table_address
-from vector_kinds import KINDS, V2, V3, V4, components, kind  # noqa: F401  (kind is a fixture)
-
-SOURCES = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tarnel") + os.sep
+from helpers import (
+    V2,
+    V3,
+    V4,
+    api,
+    capsule,
+    child_source,
+    components,
+    entries,
+    native_entry,
+    run_python,
+    table_address,
+)
+from tarnel.drawtarget.drawtarget import RenderTexture
+from tarnel.key import key
+from tarnel.pcmfeed.pcmfeed import AudioStream
+from tarnel.sound.sound import Sound
 
 Vector2, Vector3, Vector4 = V2.cls, V3.cls, V4.cls
 
@@ -26,10 +40,6 @@ api.PyModule_ExecDef.argtypes = [ctypes.py_object, ctypes.c_void_p]
 api.PyObject_Vectorcall.restype = ctypes.py_object
 api.PyObject_Vectorcall.argtypes = [ctypes.py_object, ctypes.POINTER(ctypes.py_object), ctypes.c_size_t,
                                     ctypes.py_object]
-
-
-def tb_names(excinfo):
-    return [f.name for f in traceback.extract_tb(excinfo.value.__traceback__)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -58,7 +68,7 @@ def test_module_namespace(kind):
     module = sys.modules[kind.module]
     spec = module.__spec__
     assert module.__builtins__ is builtins
-    assert not module.__file__.startswith(SOURCES)  # the installed package, not the sources
+    assert not module.__file__.startswith(str(SOURCES / "tarnel"))  # the installed package, not the sources
     assert module.__file__ == spec.origin and module.__loader__ is spec.loader
     assert module.__package__ == kind.module.rsplit(".", 1)[0]
     assert not hasattr(module, "__path__")
@@ -81,7 +91,11 @@ def test_execution_step_refuses_another_module_object(kind):
 def test_subinterpreters_are_refused():
     proc = run_python(
         """
-        import _testcapi, _xxsubinterpreters
+        import _testcapi
+        try:
+            import _interpreters as subinterpreters  # 3.13
+        except ImportError:
+            import _xxsubinterpreters as subinterpreters
         import tarnel.vector2.vector2, tarnel.vector3.vector3, tarnel.vector4.vector4
         code = '''if 1:
             for m in ("vector2", "vector3", "vector4"):
@@ -95,9 +109,9 @@ def test_subinterpreters_are_refused():
         # A legacy subinterpreter shares the main one's rules: the module's creation step refuses.
         assert _testcapi.run_in_subinterp("WHERE = 'legacy'\\n" + code) == 0
         # An isolated one refuses earlier, in CPython itself.
-        interp = _xxsubinterpreters.create()
-        _xxsubinterpreters.run_string(interp, "WHERE = 'isolated'\\n" + code)
-        _xxsubinterpreters.destroy(interp)
+        interp = subinterpreters.create()
+        subinterpreters.run_string(interp, "WHERE = 'isolated'\\n" + code)
+        subinterpreters.destroy(interp)
         """
     )
     lines = proc.stdout.splitlines()
@@ -111,8 +125,9 @@ def test_failed_initialisation_leaves_the_module_unloaded():
     # The execution step takes `builtins` through the import system; refusing that import makes
     # the initialisation fail at its first step.
     proc = run_python(
-        """
-        import builtins, importlib, sys, traceback
+        child_source(entries)
+        + textwrap.dedent("""
+        import builtins, importlib, sys
         names = ["tarnel.vector2.vector2", "tarnel.vector3.vector3", "tarnel.vector4.vector4"]
         real_import = builtins.__import__
         def refusing_import(name, *args, **kwargs):
@@ -124,15 +139,14 @@ def test_failed_initialisation_leaves_the_module_unloaded():
             try:
                 importlib.import_module(name)
             except ImportError as e:
-                entries = [f.name for f in traceback.extract_tb(e.__traceback__)]
-                print(name, e, "init " + name in entries, name in sys.modules)
+                print(name, e, "init " + name in entries(e), name in sys.modules)
         builtins.__import__ = real_import
         # A later import starts again from the creation step, and succeeds.
         for name in names:
             module = importlib.import_module(name)
             cls = getattr(module, "Vector" + name[-1])
             print(name, cls(*range(int(name[-1]))))
-        """
+        """)
     )
     assert proc.stdout.splitlines() == [
         "tarnel.vector2.vector2 builtins refused True False",
@@ -380,7 +394,7 @@ def test_integer_conversion(value, expected):
 
 
 @pytest.mark.parametrize(
-    "call, exception, entries",
+    "call, exception, members",
     [
         (lambda k: getattr(k.cls, k.components_ctor)(*["a"] * k.n), TypeError, ["{c}"]),
         (lambda k: k.cls.from_tuple((1, "a", 3, 4)), TypeError, ["from_tuple", "cfrom_tuple"]),
@@ -400,18 +414,71 @@ def test_integer_conversion(value, expected):
     ids=["from-components", "from_tuple", "from_list", "from_ints", "dot", "copy", "x-set", "x-delete",
          "getitem-conversion", "getitem-range", "setitem", "mul", "add", "init"],
 )
-def test_traceback_entries(kind, call, exception, entries):
+def test_traceback_entries(kind, call, exception, members):
     with pytest.raises(exception) as e:
         call(kind)
-    names = tb_names(e)
-    expected = [kind.qual(m.format(c=kind.components_ctor)) for m in entries]
+    names = entries(e)
+    expected = [kind.qual(m.format(c=kind.components_ctor)) for m in members]
     assert names[len(names) - len(expected):] == expected
 
 
 def test_traceback_of_a_static_constructor_by_name():
     with pytest.raises(TypeError) as e:
         Vector2.from_xy("a", 1)
-    assert tb_names(e)[-1] == "tarnel.vector2.vector2.Vector2.from_xy"
+    assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.from_xy"
     with pytest.raises(TypeError) as e:
         Vector2().x = "a"
-    assert tb_names(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"
+    assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"
+
+
+@pytest.mark.parametrize("cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture], ids=lambda c: c.__name__)
+@pytest.mark.parametrize(
+    "member, attempt",
+    [("__reduce__", lambda o: o.__reduce__()), ("__setstate__", lambda o: o.__setstate__(None)),
+     ("__reduce__", pickle.dumps), ("__reduce__", lambda o: o.__reduce_ex__(2))],
+    ids=["reduce", "setstate", "dumps", "reduce_ex"],
+)
+def test_pickling_refusal_adds_its_traceback_entry(cls, member, attempt):
+    obj = cls.__new__(cls)  # allocated only: nothing reaches raylib
+    with pytest.raises(TypeError) as e:
+        attempt(obj)
+    assert entries(e)[-1] == f"{cls.__module__}.{cls.__name__}.{member}"
+
+
+SOURCES = pathlib.Path(__file__).resolve().parents[1]
+
+
+def bare(cls):
+    return cls.__new__(cls)
+
+
+@pytest.mark.parametrize(
+    "call, file, text",
+    [
+        (lambda: key.down("a"), "tarnel/key/key.cpp", '"down"'),
+        (lambda: Vector3().cross(None), "tarnel/vector3/vector3.cpp", '"cross"'),
+        (lambda: Vector2.from_xy("a", 1), "tarnel/_vector/vector.hpp", '"from_") + Tr::letters'),
+        (lambda: setattr(Vector2(), "x", "a"), "tarnel/_vector/vector.hpp", "set_component"),
+        (lambda: native_entry(Vector2, 2, ctypes.py_object, ctypes.py_object)([1.0]), "tarnel/_vector/vector.hpp",
+         "add_traceback"),
+        (lambda: bare(AudioStream).update(None, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"update"'),
+        (lambda: setattr(bare(AudioStream), "volume", "loud"), "tarnel/pcmfeed/pcmfeed.cpp", '"volume"'),
+        (lambda: AudioStream("a", 1, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"__init__"'),
+        (lambda: Sound.load(1), "tarnel/sound/sound.cpp", '"load"'),
+        (lambda: bare(RenderTexture).__exit__(), "tarnel/drawtarget/drawtarget.cpp", '"__exit__"'),
+        (lambda: RenderTexture(1), "tarnel/drawtarget/drawtarget.cpp", '"__init__"'),
+    ],
+    ids=["function", "own-method", "static-method", "setter", "native-entry", "resource-method",
+         "cached-property", "init", "static-constructor", "context-manager", "init-dict-binder"],
+)
+def test_traceback_entries_point_at_the_members_source(call, file, text):
+    with pytest.raises(TypeError) as e:
+        call()
+    frame = traceback.extract_tb(e.tb)[-1]
+    assert frame.filename == file
+    source = SOURCES / file
+    if not source.exists():
+        pytest.skip("the C++ sources are not beside the tests (a run against an installed wheel)")
+    lines = source.read_text().splitlines()
+    # A call that spans lines is reported at the line of its argument list.
+    assert any(text in line for line in lines[frame.lineno - 2 : frame.lineno]), (frame.lineno, text)

@@ -1,20 +1,13 @@
 """Key state functions: argument binding and conversion, and raylib's answers for any code."""
 
-import traceback
-
 import pytest
 
 import tarnel.key
+from helpers import child_source, entries, raylib_path, run_python
 from tarnel.key import key as key_module
-
-from conftest import run_python
 
 NAMES = ["pressed", "released", "pressed_repeat", "down", "up"]
 FUNCTIONS = [getattr(key_module, n) for n in NAMES]
-
-
-def entries(exc_info):
-    return [frame.name for frame in traceback.extract_tb(exc_info.tb)]
 
 
 def test_module_holds_the_five_functions():
@@ -39,10 +32,8 @@ def test_any_code_answers_a_bool(code):
     assert answers == {"pressed": False, "released": False, "pressed_repeat": False, "down": False, "up": in_range}
 
 
-WINDOW = """
-import ctypes
-path = next(l.split()[-1] for l in open("/proc/self/maps") if "libraylib.so" in l)
-rl = ctypes.CDLL(path)
+WINDOW = child_source(raylib_path) + """
+rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(4)
 rl.InitWindow(64, 64, b"keys")
 assert rl.IsWindowReady()

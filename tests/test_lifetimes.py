@@ -24,7 +24,7 @@ from tarnel.drawtarget import RenderTexture
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 
-from audio_records import (
+from helpers import (
     LOG_INFO,
     LOG_WARNING,
     STREAM_UNLOADED,
@@ -82,9 +82,15 @@ def sound_path(write_wav):
     return write_wav(480_000, rate=48000)
 
 
+# Objects of the classes that other tests left alive; held, so that their ids stay theirs.
+EARLIER = []
+
+
 def live(cls):
-    """The instances of `cls` alive in this process (both classes take part in collection)."""
-    return [o for o in gc.get_objects() if isinstance(o, cls)]
+    """The instances of `cls` itself alive in this process that the machines made (both classes
+    take part in collection, so the collector lists them)."""
+    earlier = {id(o) for o in EARLIER}
+    return [o for o in gc.get_objects() if type(o) is cls and id(o) not in earlier]
 
 
 # The books are balanced once all the examples have run, when Hypothesis holds nothing more: it
@@ -168,6 +174,7 @@ def test_audio_lifetimes(audio_device, sound_path):
                 raylib.InitAudioDevice()
 
     gc.collect()
+    EARLIER[:] = live(Sound)
     heap = heap_in_use()
     log = RaylibLog(raylib, STREAM_MADE, STREAM_UNLOADED)
     try:
@@ -253,6 +260,7 @@ def test_render_texture_lifetimes(window):
 
     forgotten = [0]  # framebuffers that went with a closed window
     gc.collect()
+    EARLIER[:] = live(RenderTexture)
     log = RaylibLog(raylib, FBO_MADE, FBO_RELEASED)
     try:
         run_state_machine_as_test(RenderTextureLifetimes, settings=MACHINE_SETTINGS)

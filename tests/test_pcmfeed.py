@@ -7,30 +7,29 @@ import ctypes
 import numpy as np
 import pytest
 
-from tarnel.pcmfeed import AudioStream
-from tarnel.pcmfeed import pcmfeed as pcmfeed_module
-
-from audio_records import (
+from helpers import (
+    AUDIO_STREAM_SLOTS,
     BAD_UPDATES,
+    OPEN_DEVICE,
     PICKLING,
+    STREAM_UNLOADED,
     PICKLING_REFUSED,
+    AudioStreamInstance,
+    AudioStreamRecord,
+    OptionalInt,
     assert_cached_property_refusals,
     assert_playback_controls,
     assert_refuses_arguments,
     entries,
     fields,
-    AUDIO_STREAM_SLOTS,
-    OPEN_DEVICE,
-    STREAM_UNLOADED,
-    AudioStreamRecord,
-    AudioStreamInstance,
-    OptionalInt,
     native_table,
     optional,
+    run_python,
     stream_releases,
     table_address,
 )
-from conftest import run_python
+from tarnel.pcmfeed import AudioStream
+from tarnel.pcmfeed import pcmfeed as pcmfeed_module
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 

@@ -9,30 +9,30 @@ import weakref
 
 import pytest
 
-from tarnel.pcmfeed import AudioStream
-from tarnel.sound import Sound
-from tarnel.sound import sound as sound_module
-
-from audio_records import (
+from helpers import (
     BAD_UPDATES,
+    OPEN_DEVICE,
     PICKLING,
     PICKLING_REFUSED,
-    assert_cached_property_refusals,
-    assert_playback_controls,
-    assert_refuses_arguments,
-    entries,
-    fields,
-    OPEN_DEVICE,
     SOUND_SLOTS,
     AudioStreamInstance,
     OptionalInt,
     SoundInstance,
+    assert_cached_property_refusals,
+    assert_playback_controls,
+    assert_refuses_arguments,
+    child_source,
+    entries,
+    fields,
     heap_in_use,
     native_table,
+    run_python,
     stream_releases,
     table_address,
 )
-from conftest import run_python
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
+from tarnel.sound import sound as sound_module
 
 pytestmark = pytest.mark.usefixtures("audio_device")
 
@@ -113,11 +113,11 @@ def test_load_by_keyword_on_the_class_or_an_instance(path):
 
 
 def test_load_and_load_alias_are_annotated_static_functions():
-    for name in ("load", "load_alias"):
+    for name, parameter in (("load", {"file_name": "str"}), ("load_alias", {"source": "Sound"})):
         f = getattr(Sound, name)
         assert isinstance(Sound.__dict__[name], staticmethod)
         assert (f.__name__, f.__qualname__, f.__module__) == (name, f"Sound.{name}", "tarnel.sound.sound")
-        assert f.__annotations__ == {"return": "Sound"}
+        assert f.__annotations__ == {**parameter, "return": "Sound"}
 
 
 class Text(str):
@@ -584,7 +584,7 @@ def test_slot_0_new_takes_an_alias_record(raylib, table, path):
 
 
 def test_slot_0_new_accepts_a_record_without_a_sound(table):
-    from audio_records import SoundRecord
+    from helpers import SoundRecord
 
     s = table["new"](SoundRecord(), None)
     assert not s.valid and type(s.stream) is AudioStream and not s.stream.valid
@@ -742,8 +742,9 @@ for make in (lambda: cls(), lambda: cls.__new__(cls), lambda: type("Sub", (cls,)
 
 def test_a_failed_import_of_pcmfeed_fails_the_import_and_a_later_one_retries():
     proc = run_python(
-        """
-import sys, traceback
+        child_source(entries)
+        + """
+import sys
 
 class Block:
     def find_spec(self, name, path=None, target=None):
@@ -756,7 +757,7 @@ try:
     import tarnel.sound.sound
 except ImportError as e:
     assert "pcmfeed blocked" in str(e)
-    assert "init tarnel.sound.sound" in [f.name for f in traceback.extract_tb(e.__traceback__)]
+    assert "init tarnel.sound.sound" in entries(e)
 else:
     raise SystemExit("imported")
 sys.meta_path.remove(blocker)

@@ -14,8 +14,7 @@ import struct
 import numpy as np
 import pytest
 
-from audio_records import OPEN_DEVICE
-from conftest import died, run_python
+from helpers import OPEN_DEVICE, died, run_python
 
 soundfile = pytest.importorskip("soundfile")
 

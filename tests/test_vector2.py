@@ -6,8 +6,7 @@ import sys
 import numpy as np
 import pytest
 
-from native import CVector2, Table
-from vector_kinds import V2, bits, components
+from helpers import V2, CVector2, Table, bits, components
 from tarnel.vector2.vector2 import Vector2
 
 

@@ -1,12 +1,10 @@
 """Vector3's own members: the cross product, and the order of its three-letter swizzles."""
 
 import sys
-import traceback
 
 import pytest
 
-from native import Table
-from vector_kinds import V3, components
+from helpers import V3, Table, components, entries
 from tarnel.vector3.vector3 import Vector3
 
 
@@ -40,7 +38,7 @@ def test_cross_with_itself_and_refusals():
     for bad in ((0, 0, 1), None, 1.0):
         with pytest.raises(TypeError) as e:
             v.cross(bad)
-        assert traceback.extract_tb(e.value.__traceback__)[-1].name == "tarnel.vector3.vector3.Vector3.cross"
+        assert entries(e)[-1] == "tarnel.vector3.vector3.Vector3.cross"
     assert v == Vector3(1, 2, 3)
 
 

@@ -4,7 +4,7 @@ import itertools
 
 import pytest
 
-from vector_kinds import components
+from helpers import components
 from tarnel.vector4.vector4 import Vector4
 
 

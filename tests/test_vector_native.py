@@ -3,13 +3,11 @@
 import ctypes
 import math
 import sys
-import traceback
 
 import numpy as np
 import pytest
 
-from native import Table, slots, table_address
-from vector_kinds import KINDS, components, kind, same_all  # noqa: F401  (kind is a fixture)
+from helpers import KINDS, Table, components, entries, same_all, slots, table_address
 
 
 @pytest.fixture
@@ -57,8 +55,7 @@ def test_sequence_constructor_failures(kind, table):
         assert str(e.value) == (
             f"{kind.name}.{member}() takes a sequence of at least {kind.n} items, but got {kind.n - 1}"
         )
-        names = [f.name for f in traceback.extract_tb(e.value.__traceback__)]
-        assert names[-1] == kind.qual("c" + member)
+        assert entries(e)[-1] == kind.qual("c" + member)
     with pytest.raises(TypeError, match="must be real number, not str"):
         table.cfrom_list([1.0] * (kind.n - 1) + ["a"])
 

@@ -10,7 +10,7 @@ import pytest
 from hypothesis import given, settings
 from hypothesis import strategies as st
 
-from vector_kinds import KINDS, components, same, same_all
+from helpers import KINDS, components, same, same_all
 
 examples = settings(max_examples=100, deadline=None)
 by_kind = pytest.mark.parametrize("kind", KINDS, ids=lambda k: k.name)

@@ -15,8 +15,7 @@ from fractions import Fraction
 import numpy as np
 import pytest
 
-from conftest import needs_free_lists, run_python
-from vector_kinds import KINDS, bits, components, kind, same_all  # noqa: F401  (kind is a fixture)
+from helpers import KINDS, components, needs_free_lists, run_python, same_all
 
 INF, NAN = math.inf, math.nan
 PICKLING = "Pickling of struct members such as self.data must be explicitly requested with @auto_pickle(True)"
@@ -109,7 +108,7 @@ def test_clamp_magnitude_ip_is_looked_up_as_hasattr_does(kind):
 @pytest.mark.parametrize("count", range(6))
 def test_construction_argument_count(kind, count):
     if count in (0, 1, kind.n):
-        return
+        pytest.skip(f"{count} is a valid argument count of {kind.name}")
     with pytest.raises(TypeError) as e:
         kind.cls(*range(count))
     assert str(e.value) == f"{kind.name}() takes 0, 1, or {kind.n} arguments, but {count} were given"
@@ -119,7 +118,7 @@ def test_construction_argument_count(kind, count):
 @pytest.mark.parametrize("seq_type", [tuple, list])
 def test_construction_sequence_length(kind, length, seq_type):
     if length == kind.n:
-        return
+        pytest.skip(f"{length} is the length {kind.name} takes")
     with pytest.raises(TypeError) as e:
         kind.cls(seq_type(range(length)))
     assert str(e.value) == f"{kind.name}() takes a sequence of length {kind.n}, but got {length}"
@@ -560,6 +559,45 @@ def test_hash(kind):
     v.x = 100
     assert hash(v) == hash(components(v))
     assert kind.make() not in table and v not in table  # the hash follows the components
+
+
+def tuple_hash(lanes):
+    """CPython's hash of a tuple whose items hash to `lanes` (its xxHash-based combination)."""
+    prime1, prime2, prime5, mask = 11400714785074694791, 14029467366897019727, 2870177450012600261, 2**64 - 1
+    acc = prime5
+    for lane in lanes:
+        acc = (acc + (lane & mask) * prime2) & mask
+        acc = ((acc << 31) | (acc >> 33)) & mask
+        acc = (acc * prime1) & mask
+    acc = (acc + (len(lanes) ^ (prime5 ^ 3527539))) & mask
+    if acc == mask:
+        return 1546275796
+    return acc - 2**64 if acc >= 2**63 else acc
+
+
+def random_components(kind, count, seed):
+    """`count` vectors' worth of components from random bit patterns of the component type, with
+    zeros, subnormals, the extremes, infinities and NaNs of both signs among them."""
+    unsigned = np.uint32 if kind.single else np.uint64
+    info = np.finfo(kind.dtype)
+    special = [0.0, -0.0, info.smallest_subnormal, -info.smallest_subnormal, info.tiny, info.max, -info.max,
+               INF, -INF, NAN, -NAN, 0.5, -1.0, 2.0**52 + 0.5]
+    patterns = np.random.default_rng(seed).integers(0, np.iinfo(unsigned).max, count * kind.n, dtype=unsigned)
+    values = [float(x) for x in patterns.view(kind.dtype)]
+    values[: len(special)] = [float(kind.dtype(x)) for x in special]
+    return [values[i : i + kind.n] for i in range(0, len(values), kind.n)]
+
+
+def test_hash_matches_the_floats_hashes_over_random_bit_patterns(kind):
+    assert tuple_hash([hash(x) for x in (1.5, -0.0, INF)]) == hash((1.5, -0.0, INF))
+    for xs in random_components(kind, 3000, seed=kind.n):
+        v = kind.cls(*xs)
+        assert components(v) == pytest.approx(xs, nan_ok=True, rel=0, abs=0)
+        # A NaN float hashes by its object's identity; a NaN component hashes by the vector's.
+        lanes = [object.__hash__(v) if math.isnan(x) else hash(x) for x in xs]
+        assert hash(v) == tuple_hash(lanes), xs
+        if not any(math.isnan(x) for x in xs):
+            assert hash(v) == hash(tuple(xs))
 
 
 def test_length_and_truth(kind):

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <source_location>
 #include <utility>
 
 namespace tarnel {
@@ -58,12 +60,47 @@ class owned {
     PyObject *p_ = nullptr;
 };
 
-/// Adds one traceback entry under a member's qualified name to the pending exception.
-[[gnu::cold, gnu::noinline]] inline void add_traceback(const char *qualname) noexcept {
-    _PyTraceback_Add(qualname, "tarnel", 0);
+#if PY_VERSION_HEX >= 0x030D0000
+// 3.13 moved this to its internal headers; the function itself is still exported, unchanged.
+extern "C" PyAPI_FUNC(void) _PyTraceback_Add(const char *, const char *, int);
+#endif
+
+/// `getattr(o, name)` that reports a missing attribute as 0 instead of raising AttributeError:
+/// 1 with `*result` a new reference, 0 with `*result` null, or -1 with an exception set.
+inline int lookup_attr(PyObject *o, PyObject *name, PyObject **result) noexcept {
+#if PY_VERSION_HEX >= 0x030D0000
+    return PyObject_GetOptionalAttr(o, name, result);
+#else
+    return _PyObject_LookupAttr(o, name, result);
+#endif
 }
-template <fixed_string Qual> [[gnu::cold, gnu::noinline]] void add_traceback() noexcept {
-    add_traceback(cstr<Qual>());
+
+/// The path of a source file from the package's own folder on ("tarnel/sound/sound.cpp"), as the
+/// compiler was given it when the package folder cannot be found in it.
+[[gnu::cold]] inline const char *package_path(const char *file) noexcept {
+    const char *from = file;
+    for (const char *p = file; (p = std::strstr(p, "tarnel/")); ++p)
+        if (p == file || p[-1] == '/') from = p;
+    return from;
+}
+
+/// Adds one traceback entry under a member's qualified name to the pending exception, pointing at
+/// the line of C++ source where the member is declared or reports the failure.
+[[gnu::cold, gnu::noinline]] inline void add_traceback(const char *qualname, std::source_location where) noexcept {
+    _PyTraceback_Add(qualname, package_path(where.file_name()), static_cast<int>(where.line()));
+}
+template <fixed_string Qual>
+[[gnu::cold, gnu::noinline]] void add_traceback(std::source_location where = std::source_location::current()) noexcept {
+    add_traceback(cstr<Qual>(), where);
+}
+
+/// The interned str of a compile-time name, made on first use and kept for the process; null with
+/// an exception when it cannot be made (the next use tries again).
+template <fixed_string S> PyObject *interned() noexcept {
+    static PyObject *s = nullptr;
+    if (!s) [[unlikely]]
+        s = PyUnicode_InternFromString(cstr<S>());
+    return s;
 }
 
 /// Raising helpers kept out of the hot paths; each returns null for `return raise(...)`.

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <source_location>
+#include <string_view>
 #include <structmember.h>
 #include <tuple>
 #include <type_traits>
@@ -25,8 +27,14 @@ struct FunctionObject {
     PyObject *name;
     PyObject *qualname;
     PyObject *module;
-    PyObject *annotations; ///< a dict, as a Python function's `__annotations__`
+    PyObject *annotations;      ///< a dict, as a Python function's `__annotations__`
+    const char *text_signature; ///< `__text_signature__`, from which `inspect.signature()` reads
 };
+
+/// Where the member with the qualified name `Qual` is declared, for its traceback entries: set when
+/// its function object or property is made, read only when it fails, so that the calls that
+/// succeed carry nothing for it.
+template <fixed_string Qual> inline std::source_location member_site{};
 
 inline PyObject *function_get(PyObject *self, PyObject *obj, PyObject *) noexcept {
     if (obj == nullptr || obj == Py_None) return Py_NewRef(self);
@@ -49,6 +57,12 @@ inline PyObject *function_repr(PyObject *self) noexcept {
 
 inline PyObject *function_doc(PyObject *, void *) noexcept { Py_RETURN_NONE; }
 
+inline PyObject *function_text_signature(PyObject *self, void *) noexcept {
+    const char *text = reinterpret_cast<FunctionObject *>(self)->text_signature;
+    if (!text) Py_RETURN_NONE;
+    return PyUnicode_FromString(text);
+}
+
 inline PyMemberDef function_members[] = {
     {"__name__", T_OBJECT, offsetof(FunctionObject, name), READONLY, nullptr},
     {"__qualname__", T_OBJECT, offsetof(FunctionObject, qualname), READONLY, nullptr},
@@ -59,6 +73,7 @@ inline PyMemberDef function_members[] = {
 
 inline PyGetSetDef function_getset[] = {
     {"__doc__", function_doc, nullptr, nullptr, nullptr},
+    {"__text_signature__", function_text_signature, nullptr, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
@@ -77,18 +92,27 @@ inline PyTypeObject function_type = {
     .tp_descr_get = function_get,
 };
 
+/// Makes a function's `__annotations__` dict, given its return annotation (null: none).
+using annotate_fn = PyObject *(*)(const char *returns) noexcept;
+
 /// A new function object; its strings are made here, once, at module initialisation.
-/// `returns`, when given, is its return annotation.
+/// `returns`, when given, is its return annotation; `text_signature` (static storage) its
+/// parameters as `inspect` reads them; `annotate`, when given, adds its parameters' annotations.
 inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
-                               const char *returns = nullptr) noexcept {
+                               const char *returns = nullptr, const char *text_signature = nullptr,
+                               annotate_fn annotate = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
     f->vectorcall = call;
+    f->text_signature = text_signature;
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
-    f->annotations = returns ? Py_BuildValue("{ss}", "return", returns) : PyDict_New();
+    if (annotate)
+        f->annotations = annotate(returns);
+    else
+        f->annotations = returns ? Py_BuildValue("{ss}", "return", returns) : PyDict_New();
     if (!f->name || !f->module || !f->annotations) {
         Py_DECREF(f);
         return nullptr;
@@ -100,9 +124,15 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
 // Argument binding (fast call with keywords)
 // ---------------------------------------------------------------------------------------------
 
-/// Binds positional and keyword arguments to `n` named parameters, all required. `interned`
-/// caches the parameter names as interned strings, so keywords are matched by pointer first.
-[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject **interned,
+/// The names of a member's parameters: as C strings for messages, and as interned strs, so that
+/// keywords are matched by pointer first.
+template <std::size_t N> struct Params {
+    const char *names[N == 0 ? 1 : N];
+    PyObject *(*interned[N == 0 ? 1 : N])();
+};
+
+/// Binds positional and keyword arguments to `n` named parameters, all required.
+[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject *(*const *interned)(),
                                         Py_ssize_t n, PyObject *const *args, Py_ssize_t nargs,
                                         PyObject *kwnames, PyObject **out) noexcept {
     if (nargs > n) {
@@ -123,11 +153,12 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
         }
         Py_ssize_t found = -1;
         for (Py_ssize_t i = 0; i < n && found < 0; ++i) {
-            if (!interned[i] && !(interned[i] = PyUnicode_InternFromString(names[i]))) return false;
-            if (key == interned[i]) found = i;
+            PyObject *name = interned[i]();
+            if (!name) return false;
+            if (key == name) found = i;
         }
         for (Py_ssize_t i = 0; i < n && found < 0; ++i)
-            if (PyUnicode_Compare(key, interned[i]) == 0) found = i;
+            if (PyUnicode_Compare(key, interned[i]()) == 0) found = i;
         if (found < 0) {
             if (n == 0)
                 raise_format(PyExc_TypeError, "%s() takes no keyword arguments", fname);
@@ -151,20 +182,15 @@ inline PyObject *make_function(const char *name, PyObject *qualname, const char 
     return true;
 }
 
-template <std::size_t N> struct Names {
-    const char *names[N == 0 ? 1 : N];
-    PyObject *interned[N == 0 ? 1 : N];
-};
-
 /// The one binder: the common call (all positional, no keywords) is a plain copy.
 template <std::size_t N>
-inline bool bind(const char *fname, Names<N> &names, PyObject *const *args, Py_ssize_t nargs,
+inline bool bind(const char *fname, const Params<N> &params, PyObject *const *args, Py_ssize_t nargs,
                  PyObject *kwnames, PyObject **out) noexcept {
     if (!kwnames && nargs == static_cast<Py_ssize_t>(N)) [[likely]] {
         for (std::size_t i = 0; i < N; ++i) out[i] = args[i];
         return true;
     }
-    return bind_slow(fname, names.names, names.interned, N, args, nargs, kwnames, out);
+    return bind_slow(fname, params.names, params.interned, N, args, nargs, kwnames, out);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -175,6 +201,7 @@ inline bool bind(const char *fname, Names<N> &names, PyObject *const *args, Py_s
 template <fixed_string Name> struct Float {
     static constexpr auto name = Name;
     using type = double;
+    static const char *annotation() noexcept { return "float"; }
     static bool convert(PyObject *o, type &v) noexcept { return as_double(o, v); }
 };
 
@@ -182,6 +209,7 @@ template <fixed_string Name> struct Float {
 template <fixed_string Name> struct Int {
     static constexpr auto name = Name;
     using type = int;
+    static const char *annotation() noexcept { return "int"; }
     static bool convert(PyObject *o, type &v) noexcept { return as_int(o, v); }
 };
 
@@ -189,6 +217,7 @@ template <fixed_string Name> struct Int {
 template <fixed_string Name> struct Any {
     static constexpr auto name = Name;
     using type = PyObject *;
+    static const char *annotation() noexcept { return "object"; }
     static bool convert(PyObject *o, type &v) noexcept {
         v = o;
         return true;
@@ -206,6 +235,7 @@ template <fixed_string Name> struct Any {
 template <fixed_string Name, class C> struct Instance {
     static constexpr auto name = Name;
     using type = typename C::object *;
+    static const char *annotation() noexcept { return cstr<C::name>(); }
     static bool convert(PyObject *o, type &v) noexcept {
         if (!C::check(o)) [[unlikely]]
             return wrong_argument_type(cstr<Name>(), C::type_object(), o);
@@ -218,6 +248,7 @@ template <fixed_string Name, class C> struct Instance {
 template <fixed_string Name, PyTypeObject *T> struct Exactly {
     static constexpr auto name = Name;
     using type = PyObject *;
+    static const char *annotation() noexcept { return T->tp_name; }
     static bool convert(PyObject *o, type &v) noexcept {
         if (!Py_IS_TYPE(o, T)) [[unlikely]]
             return wrong_argument_type(cstr<Name>(), T, o);
@@ -225,6 +256,84 @@ template <fixed_string Name, PyTypeObject *T> struct Exactly {
         return true;
     }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Signatures: the parameters as text, in the form `inspect` parses from `__text_signature__`.
+// Every parameter may be given by position or by name; a method's instance only by position
+// (`$self` marks it, so that `inspect` drops it once the method is bound). A parameter kind with
+// a `default_text` shows it as the parameter's default.
+// ---------------------------------------------------------------------------------------------
+
+template <class P> constexpr auto parameter_text() {
+    if constexpr (requires { P::default_text; })
+        return P::name + "=" + P::default_text;
+    else
+        return P::name;
+}
+
+template <class P, class... Rest> constexpr auto parameter_list() {
+    if constexpr (sizeof...(Rest) == 0)
+        return parameter_text<P>();
+    else
+        return parameter_text<P>() + ", " + parameter_list<Rest...>();
+}
+
+template <bool Method, class... Ps> constexpr auto text_signature() {
+    if constexpr (Method && sizeof...(Ps) == 0)
+        return fixed_string("($self, /)");
+    else if constexpr (Method)
+        return fixed_string("($self, /, ") + parameter_list<Ps...>() + ")";
+    else if constexpr (sizeof...(Ps) == 0)
+        return fixed_string("()");
+    else
+        return fixed_string("(") + parameter_list<Ps...>() + ")";
+}
+
+namespace detail {
+// The text `inspect` parses, for the shapes the members use and for a parameter with a default.
+struct DefaultedExample {
+    static constexpr auto name = fixed_string("volume");
+    static constexpr auto default_text = fixed_string("1.0");
+};
+static_assert(std::string_view(text_signature<true>().s) == "($self, /)");
+static_assert(std::string_view(text_signature<false>().s) == "()");
+static_assert(std::string_view(text_signature<true, Float<"x">, DefaultedExample>().s) ==
+              "($self, /, x, volume=1.0)");
+static_assert(std::string_view(text_signature<false, Int<"key">>().s) == "(key)");
+} // namespace detail
+
+/// The annotation of what a typed implementation returns, where its C++ type tells it.
+template <class R> constexpr const char *result_annotation() {
+    if constexpr (std::is_void_v<R>)
+        return "None";
+    else if constexpr (std::is_same_v<R, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<R, double>)
+        return "float";
+    else
+        return nullptr; // an object: the member states it with `returning`
+}
+
+inline bool set_text(PyObject *dict, const char *key, const char *text) noexcept {
+    owned value(PyUnicode_FromString(text));
+    return value && PyDict_SetItemString(dict, key, value.get()) == 0;
+}
+
+/// `__annotations__`: each parameter whose kind names its type, then the return annotation
+/// (`returns`, else the one `R` implies, else none).
+template <class R, class... Ps> PyObject *annotations(const char *returns) noexcept {
+    owned d(PyDict_New());
+    if (!d) return nullptr;
+    bool ok = ([&] {
+        if constexpr (requires { Ps::annotation(); })
+            return set_text(d.get(), cstr<Ps::name>(), Ps::annotation());
+        else
+            return true;
+    }() && ...);
+    if (!returns) returns = result_annotation<R>();
+    if (ok && returns) ok = set_text(d.get(), "return", returns);
+    return ok ? d.release() : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Results
@@ -250,15 +359,15 @@ template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noex
 // ---------------------------------------------------------------------------------------------
 
 /// Binds, converts (in parameter order, stopping at the first failure) and calls `Impl` with
-/// `lead...` (the instance, for a method) followed by the converted values.
+/// `lead...` (the instance, for a method) followed by the converted values. A failure adds the
+/// traceback entry `Qual` at the member's declaration.
 template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
-                               Lead... lead) noexcept {
+inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Lead... lead) noexcept {
     constexpr std::size_t N = sizeof...(Ps);
-    static Names<N> names{{cstr<Ps::name>()...}, {}};
+    static constexpr Params<N> params{{cstr<Ps::name>()...}, {interned<Ps::name>...}};
     PyObject *bound[N == 0 ? 1 : N];
-    if (!bind<N>(cstr<Short>(), names, args, nargs, kwnames, bound)) {
-        add_traceback<Qual>();
+    if (!bind<N>(cstr<Short>(), params, args, nargs, kwnames, bound)) {
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     std::tuple<typename Ps::type...> values;
@@ -266,14 +375,58 @@ inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject
         return (Ps::convert(bound[I], std::get<I>(values)) && ...);
     }(std::index_sequence_for<Ps...>{});
     if (!ok) [[unlikely]] {
-        add_traceback<Qual>();
+        add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
     PyObject *r = std::apply([&](auto... v) { return call_to_python(Impl, lead..., v...); }, values);
     if (!r) [[unlikely]]
-        add_traceback<Qual>();
+        add_traceback(cstr<Qual>(), member_site<Qual>);
     return r;
 }
+
+/// `bind_and_call` of a method for the (tuple, dict) arguments that `tp_init` receives; its
+/// traceback entries point at the caller.
+template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class Object>
+PyObject *bind_and_call_tuple_dict(PyObject *args, PyObject *kwds, Object *self,
+                                   std::source_location where = std::source_location::current()) noexcept {
+    member_site<Qual> = where;
+    Py_ssize_t nargs = PyTuple_GET_SIZE(args);
+    if (!kwds || PyDict_GET_SIZE(kwds) == 0) [[likely]]
+        return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(args, 0), nargs, nullptr, self);
+    Py_ssize_t nkw = PyDict_GET_SIZE(kwds);
+    // The positional and keyword values side by side in one tuple, which also keeps them alive
+    // while the conversions run Python code.
+    owned values(PyTuple_New(nargs + nkw));
+    owned kwnames(PyTuple_New(nkw));
+    if (!values || !kwnames) {
+        add_traceback(cstr<Qual>(), member_site<Qual>);
+        return nullptr;
+    }
+    for (Py_ssize_t i = 0; i < nargs; ++i)
+        PyTuple_SET_ITEM(values.get(), i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
+    Py_ssize_t pos = 0, i = 0;
+    PyObject *key, *value;
+    while (PyDict_Next(kwds, &pos, &key, &value) && i < nkw) {
+        PyTuple_SET_ITEM(kwnames.get(), i, Py_NewRef(key));
+        PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
+        ++i;
+    }
+    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(), self);
+}
+
+/// The parameters `Ps` of a class's `__init__`, declared once for both its binding and the
+/// class's signature text.
+template <class... Ps> struct InitParameters {
+    /// `bind_and_call_tuple_dict` of `Impl` with these parameters; traceback entries point at the caller.
+    template <fixed_string Qual, fixed_string Short, auto Impl, class Object>
+    static PyObject *bind_and_call(PyObject *args, PyObject *kwds, Object *self,
+                                   std::source_location where = std::source_location::current()) noexcept {
+        return bind_and_call_tuple_dict<Qual, Short, Impl, Ps...>(args, kwds, self, where);
+    }
+    /// The class's `tp_doc`, which gives `inspect.signature()` of class `Name` these parameters.
+    template <fixed_string Name>
+    static constexpr const char *class_doc = cstr<Name + text_signature<false, Ps...>() + "\n--\n\n">();
+};
 
 [[gnu::cold, gnu::noinline]] inline PyObject *bad_self(const char *member, PyTypeObject *type,
                                                        PyObject *const *args, Py_ssize_t nargs) noexcept {
@@ -284,64 +437,127 @@ inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject
                         member, type->tp_name, Py_TYPE(args[0])->tp_name);
 }
 
-/// One function's registration: its name, its entry point, and how it is installed.
+/// One function's registration: its name, its entry point, how it is installed, and where it is
+/// declared.
 struct FunctionDef {
     enum Kind { instance, static_method, module_function };
     const char *name;
     vectorcallfunc call;
     Kind kind;
-    const char *returns = nullptr; ///< the return annotation, if any
+    const char *returns = nullptr;        ///< the return annotation, if any
+    std::source_location where = {};      ///< where it is declared
+    std::source_location *site = nullptr; ///< its `member_site`, which installing sets to `where`
+    const char *signature = nullptr;      ///< its `__text_signature__`
+    annotate_fn annotate = nullptr;       ///< makes its `__annotations__`
 
     /// The same function with the return annotation `r`.
-    constexpr FunctionDef returning(const char *r) const { return {name, call, kind, r}; }
+    constexpr FunctionDef returning(const char *r) const {
+        return {name, call, kind, r, where, site, signature, annotate};
+    }
 };
+
+template <auto Impl, class... A> using result_of = std::invoke_result_t<decltype(Impl), A...>;
+
+/// A function's registration from its parameter kinds `Ps`: its text signature (with the
+/// instance first for a `Method`), and its annotations, the return one implied by `R`.
+template <class R, bool Method, class... Ps>
+constexpr FunctionDef function_def(const char *name, vectorcallfunc call, FunctionDef::Kind kind,
+                                   std::source_location where, std::source_location *site) {
+    constexpr const char *signature = cstr<text_signature<Method, Ps...>()>();
+    return {name, call, kind, nullptr, where, site, signature, annotations<R, Ps...>};
+}
+
+/// One property's registration: its getset entry, and where it is declared. The entry's doc is the
+/// property's type, with " (settable)" when it can be set.
+struct PropertyDef {
+    PyGetSetDef def;
+    std::source_location where;
+    std::source_location *site; ///< its `member_site`, which publishing the class sets to `where`
+
+    /// The same property with the doc `t` (a getter that returns an object does not say its type).
+    constexpr PropertyDef typed(const char *t) const {
+        PropertyDef p = *this;
+        p.def.doc = t;
+        return p;
+    }
+};
+
+/// A property's doc from what its getter returns: its type when the C++ type tells it.
+template <class R, bool Settable> constexpr const char *property_doc() {
+    if constexpr (std::is_same_v<R, bool> && !Settable)
+        return "bool";
+    else if constexpr (std::is_same_v<R, double>)
+        return Settable ? "float (settable)" : "float";
+    else
+        return nullptr; // an object: the property states it with `typed`
+}
 
 /// Members of a class `C`, which provides `qualname` (full dotted name), `name`, `object`,
 /// `check()` and `type_object()`.
 template <class C> struct members {
     template <fixed_string Name> static constexpr auto qual = C::qualname + "." + Name;
-    template <fixed_string Name> static constexpr auto short_name = C::name + "." + Name;
+    template <fixed_string Name> static constexpr auto method_name = C::name + "." + Name;
 
     template <fixed_string Name, auto Impl, class... Ps>
     static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (nargs < 1 || !C::check(args[0])) [[unlikely]] {
             PyObject *r = bad_self(cstr<Name>(), C::type_object(), args, nargs);
-            add_traceback<qual<Name>>();
+            add_traceback(cstr<qual<Name>>(), member_site<qual<Name>>);
             return r;
         }
-        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(
             args + 1, nargs - 1, kwnames, reinterpret_cast<typename C::object *>(args[0]));
     }
 
     template <fixed_string Name, auto Impl, class... Ps>
     static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
-        return bind_and_call<qual<Name>, short_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf),
-                                                                        kwnames);
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef method() {
-        return {cstr<Name>(), method_entry<Name, Impl, Ps...>, FunctionDef::instance};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef method(std::source_location where = std::source_location::current()) {
+        using R = result_of<Impl, typename C::object *, typename Ps::type...>;
+        return function_def<R, true, Ps...>(cstr<Name>(), method_entry<Name, Impl, Ps...>,
+                                            FunctionDef::instance, where, &member_site<qual<Name>>);
     }
     /// A static method: `Impl(Ps::type...)`.
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef static_method() {
-        return {cstr<Name>(), static_entry<Name, Impl, Ps...>, FunctionDef::static_method};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef static_method(std::source_location where = std::source_location::current()) {
+        using R = result_of<Impl, typename Ps::type...>;
+        return function_def<R, false, Ps...>(cstr<Name>(), static_entry<Name, Impl, Ps...>,
+                                             FunctionDef::static_method, where, &member_site<qual<Name>>);
     }
 
     /// A property getter: `Get(C::object *self)` returning an object, a double or a bool.
     template <fixed_string Name, auto Get> static PyObject *getter(PyObject *self, void *) noexcept {
         PyObject *r = to_python(Get(reinterpret_cast<typename C::object *>(self)));
         if (!r) [[unlikely]]
-            add_traceback<qual<Name> + ".__get__">();
+            add_traceback(cstr<qual<Name> + ".__get__">(), member_site<qual<Name>>);
         return r;
     }
     /// A property setter: `Set(C::object *self, PyObject *value_or_null)` returning 0 or -1.
     template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *) noexcept {
         int r = Set(reinterpret_cast<typename C::object *>(self), value);
         if (r < 0) [[unlikely]]
-            add_traceback<qual<Name> + ".__set__">();
+            add_traceback(cstr<qual<Name> + ".__set__">(), member_site<qual<Name>>);
         return r;
+    }
+
+    /// A read-only property over `Get`.
+    template <fixed_string Name, auto Get>
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        constexpr const char *doc = property_doc<result_of<Get, typename C::object *>, false>();
+        return {{cstr<Name>(), getter<Name, Get>, nullptr, doc, nullptr}, where, &member_site<qual<Name>>};
+    }
+    /// A read-write property over `Get` and `Set`.
+    template <fixed_string Name, auto Get, auto Set>
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        constexpr const char *doc = property_doc<result_of<Get, typename C::object *>, true>();
+        return {{cstr<Name>(), getter<Name, Get>, setter<Name, Set>, doc, nullptr},
+                where,
+                &member_site<qual<Name>>};
     }
 };
 
@@ -351,8 +567,12 @@ template <fixed_string Module> struct module_functions {
     static PyObject *entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
         return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
     }
-    template <fixed_string Name, auto Impl, class... Ps> static constexpr FunctionDef function() {
-        return {cstr<Name>(), entry<Name, Impl, Ps...>, FunctionDef::module_function};
+    template <fixed_string Name, auto Impl, class... Ps>
+    static constexpr FunctionDef function(std::source_location where = std::source_location::current()) {
+        using R = result_of<Impl, typename Ps::type...>;
+        return function_def<R, false, Ps...>(cstr<Name>(), entry<Name, Impl, Ps...>,
+                                             FunctionDef::module_function, where,
+                                             &member_site<Module + "." + Name>);
     }
 };
 

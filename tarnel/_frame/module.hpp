@@ -14,13 +14,7 @@ namespace tarnel {
 // ---------------------------------------------------------------------------------------------
 
 /// The capsule under which a class publishes its native method table.
-inline constexpr const char vtable_key[] = "__pyx_vtable__";
-
-/// A class taken from another module by the imported-class check, with its native method table.
-template <class VTable> struct Imported {
-    PyTypeObject *type = nullptr;
-    const VTable *vtable = nullptr;
-};
+inline constexpr fixed_string vtable_key = "__pyx_vtable__";
 
 /// The imported-class check: import `module`, take its attribute `name`, require a class whose
 /// instances are at least `size` bytes (larger only warns), and fetch its native method table.
@@ -48,11 +42,11 @@ inline int import_class(const char *module, const char *name, Py_ssize_t size, P
                          "Expected %zd from C header, got %zd from PyObject",
                          module, name, size, type->tp_basicsize) < 0)
         return -1;
-    owned key(PyUnicode_InternFromString(vtable_key));
+    PyObject *key = interned<vtable_key>();
     if (!key) return -1;
-    PyObject *capsule = PyDict_GetItemWithError(type->tp_dict, key.get());
+    PyObject *capsule = PyDict_GetItemWithError(type->tp_dict, key);
     if (!capsule) {
-        if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key.get());
+        if (!PyErr_Occurred()) PyErr_SetObject(PyExc_KeyError, key);
         return -1;
     }
     void *vtable = PyCapsule_GetPointer(capsule, nullptr);
@@ -66,22 +60,15 @@ inline int import_class(const char *module, const char *name, Py_ssize_t size, P
     return 0;
 }
 
-template <class Record, class VTable>
-int import_class(const char *module, const char *name, Imported<VTable> &out) noexcept {
-    const void *vt = nullptr;
-    if (import_class(module, name, sizeof(Record), &out.type, &vt) < 0) return -1;
-    out.vtable = static_cast<const VTable *>(vt);
-    return 0;
-}
-
 /// Installs functions into a class's dictionary (or, for module functions, the module's):
 /// instance methods and static methods (wrapped in `staticmethod`) as function objects.
 inline int install_functions(PyObject *dict, const char *owner, const char *module,
                              std::span<const FunctionDef> defs) noexcept {
     for (const FunctionDef &d : defs) {
+        if (d.site) *d.site = d.where;
         owned qualname(owner ? PyUnicode_FromFormat("%s.%s", owner, d.name) : PyUnicode_FromString(d.name));
         if (!qualname) return -1;
-        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns));
+        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature, d.annotate));
         if (!f) return -1;
         if (d.kind == FunctionDef::static_method) {
             f = owned(PyStaticMethod_New(f.get()));
@@ -93,11 +80,13 @@ inline int install_functions(PyObject *dict, const char *owner, const char *modu
 }
 
 /// Readies a class, publishes its native method table and sets the class in the module.
-inline int publish_class(PyObject *module, PyTypeObject *type, const char *name, void *vtable) noexcept {
+inline int publish_class(PyObject *module, PyTypeObject *type, const char *name, const void *vtable) noexcept {
     if (PyType_Ready(type) < 0) return -1;
-    owned capsule(PyCapsule_New(vtable, nullptr, nullptr));
+    // The capsule hands out the address; no module writes through it.
+    owned capsule(PyCapsule_New(const_cast<void *>(vtable), nullptr, nullptr));
     if (!capsule) return -1;
-    if (PyDict_SetItemString(type->tp_dict, vtable_key, capsule.get()) < 0) return -1;
+    PyObject *key = interned<vtable_key>();
+    if (!key || PyDict_SetItem(type->tp_dict, key, capsule.get()) < 0) return -1;
     if (PyModule_AddObjectRef(module, name, reinterpret_cast<PyObject *>(type)) < 0) return -1;
     return 0;
 }
@@ -111,20 +100,13 @@ inline int install_class_functions(PyObject *module, PyTypeObject *type, const c
     return 0;
 }
 
-/// The pickling refusal: `__reduce__` and `__setstate__` raising `TypeError` with `Message`.
-template <fixed_string Message> struct pickling_refused {
-    static PyObject *refuse(PyObject *, PyObject *) noexcept { return raise(PyExc_TypeError, cstr<Message>()); }
-    static constexpr PyMethodDef reduce = {"__reduce__", refuse, METH_NOARGS, nullptr};
-    static constexpr PyMethodDef setstate = {"__setstate__", refuse, METH_O, nullptr};
-};
-
 // ---------------------------------------------------------------------------------------------
 // The module definition
 // ---------------------------------------------------------------------------------------------
 
-/// The frame of one extension module. `M` provides `short_name`, `full_name` (fixed strings) and
-/// `static int init(PyObject *module)`, which fills and publishes its class or functions.
-template <class M> struct Module {
+/// The frame of one extension module. `Descriptor` provides `short_name`, `full_name` (fixed
+/// strings) and `static int init(PyObject *module)`, which fills and publishes its class or functions.
+template <class Descriptor> struct Module {
     static inline PyObject *module = nullptr;   ///< the one module object of this process
     static inline int64_t first_interpreter = -1; ///< the interpreter that first created it
 
@@ -133,7 +115,7 @@ template <class M> struct Module {
         PyObject *value = nullptr;
         owned name(PyUnicode_FromString(from));
         if (!name) return -1;
-        int found = _PyObject_LookupAttr(spec, name.get(), &value);
+        int found = lookup_attr(spec, name.get(), &value);
         if (found <= 0) return found;
         owned v(value);
         if (!none_too && value == Py_None) return 0;
@@ -168,7 +150,7 @@ template <class M> struct Module {
         if (!builtins || PyModule_AddObjectRef(m, "__builtins__", builtins.get()) < 0) return -1;
         owned name(PyModule_GetNameObject(m));
         if (!name || !PyDict_SetDefault(PyImport_GetModuleDict(), name.get(), m)) return -1;
-        return M::init(m);
+        return Descriptor::init(m);
     }
 
     static int exec(PyObject *m) noexcept {
@@ -176,12 +158,12 @@ template <class M> struct Module {
             if (module == m) return 0;
             PyErr_Format(PyExc_RuntimeError,
                          "Module '%s' has already been imported. Re-initialisation is not supported.",
-                         cstr<M::short_name>());
+                         cstr<Descriptor::short_name>());
             return -1;
         }
         module = Py_NewRef(m);
         if (exec_steps(m) < 0) {
-            add_traceback<fixed_string("init ") + M::full_name>();
+            add_traceback<fixed_string("init ") + Descriptor::full_name>();
             Py_CLEAR(module);
             return -1;
         }
@@ -196,7 +178,7 @@ template <class M> struct Module {
 
     static inline PyModuleDef def = {
         .m_base = PyModuleDef_HEAD_INIT,
-        .m_name = cstr<M::short_name>(),
+        .m_name = cstr<Descriptor::short_name>(),
         .m_doc = nullptr,
         .m_size = 0,
         .m_methods = nullptr,

@@ -1,8 +1,10 @@
 // Pieces shared by the classes that wrap a raylib resource: the optional-argument record of
-// their native constructors and the release step of their deallocation.
+// their native constructors, the release step of their deallocation, and members that hand the
+// instance's raylib record (its field `raw`) to raylib.
 #pragma once
 
-#include "core.hpp"
+#include "convert.hpp"
+#include "function.hpp"
 
 namespace tarnel {
 
@@ -41,7 +43,60 @@ inline PyObject *resurrected = nullptr;
     if (!resurrected || !key || PySet_Add(resurrected, key.get()) < 0) PyErr_Clear();
 }
 
+/// The deallocations put off by `dealloc_bounded` on this thread, and how deep it is in them.
+struct Deferred {
+    PyObject *object;
+    destructor body;
+    PyTypeObject *held_type; ///< a heap type kept alive until the object is freed, or null
+};
+inline thread_local int dealloc_depth = 0;
+inline thread_local Deferred *deferred = nullptr;
+inline thread_local Py_ssize_t deferred_count = 0, deferred_capacity = 0;
+
+[[gnu::cold, gnu::noinline]] inline bool defer_dealloc(PyObject *self, destructor body) noexcept {
+    if (deferred_count == deferred_capacity) {
+        Py_ssize_t grown = deferred_capacity ? 2 * deferred_capacity : 64;
+        auto *items = static_cast<Deferred *>(PyMem_RawRealloc(deferred, grown * sizeof(Deferred)));
+        if (!items) return false; // then it is freed at once, one level deeper
+        deferred = items;
+        deferred_capacity = grown;
+    }
+    // A Python subclass's deallocator drops its reference to the class once this returns.
+    PyTypeObject *type = Py_TYPE(self);
+    bool heap = PyType_HasFeature(type, Py_TPFLAGS_HEAPTYPE);
+    if (heap) Py_INCREF(type);
+    deferred[deferred_count++] = {self, body, heap ? type : nullptr};
+    return true;
+}
+
 } // namespace detail
+
+/// Deallocation by `Body` at a bounded native depth. Freeing an object that holds the last
+/// reference to another of its kind frees that one from inside its own deallocator, so a long
+/// chain (an alias of an alias of ...) recurses once per link. CPython 3.12's trashcan puts off
+/// deallocations nested more than 50 deep; 3.13's only near its C recursion limit, thousands of
+/// levels down, by which point a small thread stack has long overflowed. So the depth is kept
+/// here: past 50 levels the object is set aside (untracked, as the trashcan does) and the
+/// outermost deallocation on this thread frees it once its own work is done.
+template <destructor Body> void dealloc_bounded(PyObject *self) noexcept {
+    constexpr int max_depth = 50;
+    if (detail::dealloc_depth >= max_depth) [[unlikely]] {
+        if (PyType_IS_GC(Py_TYPE(self))) PyObject_GC_UnTrack(self);
+        if (detail::defer_dealloc(self, Body)) return;
+    }
+    ++detail::dealloc_depth;
+    Body(self);
+    if (detail::dealloc_depth == 1 && detail::deferred) [[unlikely]] {
+        while (detail::deferred_count > 0) {
+            detail::Deferred d = detail::deferred[--detail::deferred_count];
+            d.body(d.object);
+            Py_XDECREF(d.held_type);
+        }
+        PyMem_RawFree(std::exchange(detail::deferred, nullptr));
+        detail::deferred_capacity = 0;
+    }
+    --detail::dealloc_depth;
+}
 
 /// Runs `release(self)` while `self` is being deallocated: the exception being handled is kept
 /// aside, the object is alive again for the duration (Python code such as a subclass's `valid`
@@ -68,5 +123,36 @@ template <fixed_string Qual, class F> [[nodiscard]] bool release_in_dealloc(PyOb
     PyErr_SetRaisedException(saved);
     return !alive;
 }
+
+/// A method body that hands the instance's record to the raylib call `Call` (PlaySound, ...).
+template <auto Call, class O> void call_with_record(O *s) noexcept { Call(s->raw); }
+/// A property body that asks raylib's `Query` (IsSoundPlaying, ...) about the instance's record.
+template <auto Query, class O> bool query_record(O *s) noexcept { return Query(s->raw); }
+
+[[gnu::cold, gnu::noinline]] inline int cannot_delete(const char *name) noexcept {
+    PyErr_Format(PyExc_NotImplementedError, "%s cannot be deleted", name);
+    return -1;
+}
+
+/// A read-write float property of class `C` that answers from the 32-bit cache field `Field`
+/// and, on a write, stores the rounded value there and hands it to the raylib setter `Set`.
+template <class C, fixed_string Name, auto Field, auto Set> struct cached_float {
+    using object = typename C::object;
+    static double get(object *s) noexcept { return s->*Field; }
+    static int set(object *s, PyObject *value) noexcept {
+        if (!value) [[unlikely]]
+            return cannot_delete(cstr<Name>());
+        double d;
+        if (!as_double(value, d)) [[unlikely]]
+            return -1;
+        float f = static_cast<float>(d);
+        s->*Field = f;
+        Set(s->raw, f);
+        return 0;
+    }
+    static constexpr PropertyDef property(std::source_location where = std::source_location::current()) {
+        return C::template property<Name, get, set>(where);
+    }
+};
 
 } // namespace tarnel

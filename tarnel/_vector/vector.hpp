@@ -14,7 +14,8 @@
 
 namespace tarnel::vector {
 
-template <class T, std::size_t> using repeat = T;
+/// `T`, once per index of a pack: `per_component<double, I>...` is N doubles.
+template <class T, std::size_t> using per_component = T;
 
 /// The longest text `write_float_repr` writes: "-", 17 digits, ".", "e-308".
 inline constexpr std::size_t float_repr_max = 24;
@@ -74,48 +75,86 @@ inline char *write_float_repr(char *out, double v) noexcept {
     return out + 2;
 }
 
+/// CPython's hash of a float, `hash(v)`, read from the bits of `v`. A finite value is m * 2**e
+/// for an integer significand m, and its hash is its sign times m * 2**e modulo the prime
+/// P = 2**61 - 1; as 2**61 is 1 modulo P, multiplying by 2**e modulo P rotates m (less than 2**53)
+/// by e modulo 61 places within 61 bits. A NaN or an infinity takes CPython's own route, where a
+/// NaN hashes by the identity of `owner`.
+inline Py_hash_t float_hash(double v, PyObject *owner) noexcept {
+    constexpr int hash_bits = 61;
+    constexpr std::uint64_t modulus = (std::uint64_t{1} << hash_bits) - 1;
+    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 52) - 1;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const int biased_exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biased_exponent == 0x7ff) [[unlikely]]
+        return _Py_HashDouble(owner, v);
+    std::uint64_t m = bits & fraction_mask;
+    int e = -1074; // subnormal (or zero): m * 2**-1074
+    if (biased_exponent != 0) {
+        m |= std::uint64_t{1} << 52;
+        e = biased_exponent - 1075;
+    }
+    // e lies in [-1074, 971]; shifted by a multiple of 61 it is non-negative for the remainder.
+    const unsigned r = static_cast<unsigned>(e + 61 * 18) % hash_bits;
+    std::uint64_t x = ((m << r) & modulus) | (m >> (hash_bits - r));
+    if (bits >> 63) x = -x; // CPython multiplies the unsigned hash by the sign
+    if (x == static_cast<std::uint64_t>(-1)) x = static_cast<std::uint64_t>(-2);
+    return static_cast<Py_hash_t>(x);
+}
+static_assert(sizeof(Py_hash_t) == 8 && _PyHASH_BITS == 61, "the float hash is reproduced for 64-bit builds");
+
 /// The names of a vector class: its module's short name, its class name and its component letters;
-/// the full module name and the component count follow from them.
+/// the component count follows from them.
 template <fixed_string Short, fixed_string Name, fixed_string Letters> struct names {
     static constexpr auto short_name = Short;
-    static constexpr auto module = fixed_string("tarnel.") + Short + "." + Short;
     static constexpr auto name = Name;
     static constexpr auto letters = Letters;
     static constexpr int N = static_cast<int>(Letters.size);
+    /// A swizzle's name: N of the letters.
+    using swizzle = fixed_string<Letters.size + 1>;
+};
+
+/// How many swizzles n letters make: n to the power n.
+constexpr std::size_t swizzle_count(std::size_t n) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < n; ++i) count *= n;
+    return count;
+}
+
+/// Every swizzle of `Letters` in lexicographic order of the letters' positions (xx, xy, yx, yy).
+template <fixed_string Letters> constexpr auto every_swizzle() {
+    constexpr std::size_t n = Letters.size;
+    std::array<fixed_string<n + 1>, swizzle_count(n)> all{};
+    for (std::size_t w = 0; w < all.size(); ++w)
+        for (std::size_t i = 0, rest = w; i < n; ++i, rest /= n) all[w].s[n - 1 - i] = Letters[rest % n];
+    return all;
+}
+
+/// The instance record of a vector class: N components of type T.
+template <class T, int N> struct VectorObject {
+    PyObject_HEAD
+    const void *vtab;
+    T c[N];
 };
 
 /// Traits a vector class provides: its `names<...>`, and
-///   value            float or double, the component type
-///   swizzle_word(p)  the swizzle standing at position p of the property table, as a number in
-///                    base N whose digits, most significant first, are the source components
-template <class Tr> struct Vector {
+///   value     float or double, the component type
+///   swizzles  the names of the swizzle properties, every arrangement of N letters once, in the
+///             order of the class's property table
+template <class Tr>
+struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typename Tr::value, Tr::N>, void,
+                      Subclassing::closed> {
+    using Base = Class<Vector, Tr::short_name, Tr::name, VectorObject<typename Tr::value, Tr::N>, void,
+                       Subclassing::closed>;
     using traits = Tr;
     using T = typename Tr::value;
+    using object = typename Base::object;
     static constexpr int N = Tr::N;
-    static constexpr int swizzle_count = [] {
-        int w = 1;
-        for (int i = 0; i < N; ++i) w *= N;
-        return w;
-    }();
-
-    struct object {
-        PyObject_HEAD
-        const void *vtab;
-        T c[N];
-    };
-
     static constexpr auto name = Tr::name;
-    static constexpr auto qualname = Tr::module + "." + Tr::name;
-    using M = members<Vector>;
-    template <fixed_string Member> static constexpr auto qual = M::template qual<Member>;
-
-    static PyTypeObject type;
-    static PyTypeObject *type_object() noexcept { return &type; }
-    /// The class cannot be subclassed, so the instance test is an exact type test.
-    static bool check(PyObject *o) noexcept { return Py_IS_TYPE(o, &type); }
-
-    /// The class's native method table, set by the module before the class is published.
-    static inline const void *vtab = nullptr;
+    template <fixed_string Member> static constexpr auto qual = Base::template qual<Member>;
+    using Base::check;
+    using Base::qualname;
+    using Base::type;
 
     // -----------------------------------------------------------------------------------------
     // Allocation: a free list of up to 1000 objects, last in, first out
@@ -145,7 +184,7 @@ template <class Tr> struct Vector {
                 return nullptr;
             }
         }
-        o->vtab = vtab;
+        o->vtab = Base::table;
         return o;
     }
 
@@ -235,26 +274,27 @@ template <class Tr> struct Vector {
     // Native entries (the class's method table) and the shared bodies of the Python members
     // -----------------------------------------------------------------------------------------
 
-    template <class Idx> struct fixed_arity;
-    template <std::size_t... I> struct fixed_arity<std::index_sequence<I...>> {
-        static PyObject *new_(repeat<double, I>... v) noexcept {
+    /// The entries that take the N components as N separate arguments.
+    template <class Idx> struct by_components;
+    template <std::size_t... I> struct by_components<std::index_sequence<I...>> {
+        static PyObject *new_(per_component<double, I>... v) noexcept {
             const double in[] = {v...};
             return make([&](int i) { return static_cast<T>(in[i]); });
         }
-        static PyObject *from_ints(repeat<int, I>... v) noexcept {
+        static PyObject *from_ints(per_component<int, I>... v) noexcept {
             const int in[] = {v...};
             return make([&](int i) { return static_cast<T>(in[i]); });
         }
-        static PyObject *from_floats(repeat<float, I>... v) noexcept {
+        static PyObject *from_floats(per_component<float, I>... v) noexcept {
             const float in[] = {v...};
             return make([&](int i) { return static_cast<T>(in[i]); });
         }
         /// The Python `from_floats`: each value rounded to a 32-bit float first.
-        static PyObject *from_doubles_as_floats(repeat<double, I>... v) noexcept {
+        static PyObject *from_doubles_as_floats(per_component<double, I>... v) noexcept {
             return from_floats(static_cast<float>(v)...);
         }
     };
-    using arity = fixed_arity<std::make_index_sequence<N>>;
+    using components = by_components<std::make_index_sequence<N>>;
 
     [[gnu::cold, gnu::noinline]] static void too_short(const char *member, Py_ssize_t size) noexcept {
         PyErr_Format(PyExc_TypeError, "%s() takes a sequence of at least %d items, but got %zd", member, N,
@@ -294,30 +334,31 @@ template <class Tr> struct Vector {
     static PyObject *cfrom_tuple(PyObject *tuple) noexcept {
         return from_sequence<"cfrom_tuple", "from_tuple">(tuple, false);
     }
-    static PyObject *cfrom_self(object *other) noexcept {
+    static PyObject *copy_of(object *other) noexcept {
         return make([&](int i) { return other->c[i]; });
     }
 
-    static PyObject *add_(object *a, object *b) noexcept {
+    static PyObject *sum(object *a, object *b) noexcept {
         return make([&](int i) { return static_cast<T>(a->c[i] + b->c[i]); });
     }
-    static PyObject *sub_(object *a, object *b) noexcept {
+    static PyObject *difference(object *a, object *b) noexcept {
         return make([&](int i) { return static_cast<T>(a->c[i] - b->c[i]); });
     }
-    static void iadd_(object *s, object *o) noexcept {
+    static void add_in_place(object *s, object *o) noexcept {
         for (int i = 0; i < N; ++i) s->c[i] = s->c[i] + o->c[i];
     }
-    static void isub_(object *s, object *o) noexcept {
+    static void subtract_in_place(object *s, object *o) noexcept {
         for (int i = 0; i < N; ++i) s->c[i] = s->c[i] - o->c[i];
     }
-    static void imul_(object *s, object *o) noexcept {
+    static void multiply_in_place(object *s, object *o) noexcept {
         for (int i = 0; i < N; ++i) s->c[i] = s->c[i] * o->c[i];
     }
-    static void sadd_(object *s, object *new_vec, object *old_vec) noexcept {
+    /// `s` = old_vec + new_vec.
+    static void store_sum(object *s, object *new_vec, object *old_vec) noexcept {
         for (int i = 0; i < N; ++i) s->c[i] = old_vec->c[i] + new_vec->c[i];
     }
     static void sadd(object *s, object *new_vec, object *old_vec, int) noexcept {
-        sadd_(s, new_vec, old_vec);
+        store_sum(s, new_vec, old_vec);
         if (PyErr_Occurred()) [[unlikely]]
             add_traceback<qual<"sadd">>();
     }
@@ -360,7 +401,7 @@ template <class Tr> struct Vector {
     }
     static PyObject *get_int_tuple(object *s, int) noexcept { return int_tuple(s->c, false); }
     static PyObject *get_rounded_tuple(object *s, int) noexcept { return int_tuple(s->c, true); }
-    static PyObject *copy(object *s, int) noexcept { return cfrom_self(s); }
+    static PyObject *copy(object *s, int) noexcept { return copy_of(s); }
     static PyObject *to_normalized(object *s, int) noexcept {
         normalized(s->c, s->c);
         return self_ref(s);
@@ -376,13 +417,13 @@ template <class Tr> struct Vector {
 
     /// The slots every vector class's native method table shares, from `cfrom_list` to `dot` in
     /// table order; a class's own table puts `new` (and its own entries) around them.
-    struct Slots {
+    struct SharedEntries {
         PyObject *(*cfrom_list)(PyObject *);
-        decltype(&arity::from_ints) cfrom_ints;
-        decltype(&arity::from_floats) cfrom_floats;
+        decltype(&components::from_ints) cfrom_ints;
+        decltype(&components::from_floats) cfrom_floats;
         PyObject *(*cfrom_tuple)(PyObject *);
         PyObject *(*cfrom_vector)(object *);
-        decltype(&arity::new_) cfrom_components;
+        decltype(&components::new_) cfrom_components;
         PyObject *(*_add)(object *, object *);
         PyObject *(*_sub)(object *, object *);
         void (*_iadd)(object *, object *);
@@ -407,12 +448,15 @@ template <class Tr> struct Vector {
         double (*distance_squared_to)(object *, object *, int);
         double (*dot)(object *, object *, int);
     };
-    static constexpr Slots slots = {
-        cfrom_list,  arity::from_ints, arity::from_floats, cfrom_tuple,   cfrom_self,       arity::new_,
-        add_,        sub_,             iadd_,              isub_,         imul_,            sadd_,
-        sadd,        get_tuple,        c_get_tuple,        to_round,      get_round,        to_abs,
-        get_abs,     to_neg,           get_neg,            get_int_tuple, get_rounded_tuple, copy,
-        to_normalized, get_normalized, distance_to,        distance_squared_to, dot,
+    static constexpr SharedEntries shared_entries = {
+        cfrom_list,    components::from_ints, components::from_floats, cfrom_tuple,
+        copy_of,       components::new_,      sum,                     difference,
+        add_in_place,  subtract_in_place,     multiply_in_place,       store_sum,
+        sadd,          get_tuple,             c_get_tuple,             to_round,
+        get_round,     to_abs,                get_abs,                 to_neg,
+        get_neg,       get_int_tuple,         get_rounded_tuple,       copy,
+        to_normalized, get_normalized,        distance_to,             distance_squared_to,
+        dot,
     };
 
     // -----------------------------------------------------------------------------------------
@@ -448,16 +492,17 @@ template <class Tr> struct Vector {
         return true;
     }
 
-    static inline PyObject *clamp_attr = nullptr;
-
     static bool store_from_one(object *s, PyObject *other) noexcept {
         if (check(other)) {
             std::memcpy(s->c, reinterpret_cast<object *>(other)->c, sizeof s->c);
             return true;
         }
-        if (!clamp_attr && !(clamp_attr = PyUnicode_InternFromString("clamp_magnitude_ip"))) return false;
+        // An object with pygame's `clamp_magnitude_ip` is a vector of another library: its
+        // components are read by name.
+        PyObject *clamp_attr = interned<"clamp_magnitude_ip">();
+        if (!clamp_attr) return false;
         PyObject *probe = nullptr;
-        int has = _PyObject_LookupAttr(other, clamp_attr, &probe);
+        int has = lookup_attr(other, clamp_attr, &probe);
         Py_XDECREF(probe);
         if (has < 0) return false;
         if (has) return store_from_attributes(s, other);
@@ -535,8 +580,10 @@ template <class Tr> struct Vector {
         return true;
     }
 
+    /// `*`, `/` and `//` by name: a vector operand works component by component, an int or float
+    /// scales; anything else gives NotImplemented.
     template <fixed_string Op, class Vec, class Num>
-    static PyObject *scaling_op(PyObject *a, PyObject *b, Vec vec_op, Num num_op) noexcept {
+    static PyObject *scaling_method(PyObject *a, PyObject *b, Vec vec_op, Num num_op) noexcept {
         auto *s = reinterpret_cast<object *>(a);
         if (check(b)) {
             auto *o = reinterpret_cast<object *>(b);
@@ -552,28 +599,29 @@ template <class Tr> struct Vector {
         return r;
     }
 
-    /// `+` and `-`: a vector operand only; anything else is a wrong argument, not NotImplemented.
-    template <fixed_string Op, PyObject *(*Body)(object *, object *)>
-    static PyObject *vector_op(PyObject *a, PyObject *b) noexcept {
+    /// `+` and `-` by name over the native `Native`: a vector operand only; anything else is a
+    /// wrong argument, not NotImplemented.
+    template <fixed_string Op, PyObject *(*Native)(object *, object *)>
+    static PyObject *vector_method(PyObject *a, PyObject *b) noexcept {
         if (!check(b)) [[unlikely]]
             return operand_error<Op>(b);
-        PyObject *r = Body(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        PyObject *r = Native(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
         if (!r) [[unlikely]]
             add_traceback<qual<Op>>();
         return r;
     }
-    static constexpr auto m_add = vector_op<"__add__", add_>;
-    static constexpr auto m_sub = vector_op<"__sub__", sub_>;
-    static PyObject *m_mul(PyObject *a, PyObject *b) noexcept {
-        return scaling_op<"__mul__">(
+    static constexpr auto add_method = vector_method<"__add__", sum>;
+    static constexpr auto subtract_method = vector_method<"__sub__", difference>;
+    static PyObject *multiply_method(PyObject *a, PyObject *b) noexcept {
+        return scaling_method<"__mul__">(
             a, b, [](T x, T y) { return static_cast<T>(x * y); }, [](double x, double k) { return x * k; });
     }
-    static PyObject *m_truediv(PyObject *a, PyObject *b) noexcept {
-        return scaling_op<"__truediv__">(
+    static PyObject *true_divide_method(PyObject *a, PyObject *b) noexcept {
+        return scaling_method<"__truediv__">(
             a, b, [](T x, T y) { return static_cast<T>(x / y); }, [](double x, double k) { return x / k; });
     }
-    static PyObject *m_floordiv(PyObject *a, PyObject *b) noexcept {
-        return scaling_op<"__floordiv__">(
+    static PyObject *floor_divide_method(PyObject *a, PyObject *b) noexcept {
+        return scaling_method<"__floordiv__">(
             a, b, [](T x, T y) { return std::floor(static_cast<T>(x / y)); },
             [](double x, double k) { return std::floor(x / k); });
     }
@@ -584,19 +632,22 @@ template <class Tr> struct Vector {
         return nullptr;
     }
 
+    /// A binary number slot: the method by name when the vector is on the left, else NotImplemented
+    /// (a number on the left does not scale a vector).
     template <PyObject *(*Method)(PyObject *, PyObject *)>
-    static PyObject *binary_slot(PyObject *a, PyObject *b) noexcept {
+    static PyObject *vector_on_left(PyObject *a, PyObject *b) noexcept {
         if (!check(a)) Py_RETURN_NOTIMPLEMENTED;
         return Method(a, b);
     }
 
-    template <fixed_string Op, void (*Body)(object *, object *)>
-    static PyObject *inplace_slot(PyObject *a, PyObject *b) noexcept {
+    /// An in-place number slot over the native `Native`: a vector operand only.
+    template <fixed_string Op, void (*Native)(object *, object *)>
+    static PyObject *in_place_slot(PyObject *a, PyObject *b) noexcept {
         if (!check(a)) [[unlikely]]
             Py_RETURN_NOTIMPLEMENTED;
         if (!check(b)) [[unlikely]]
             return operand_error<Op>(b);
-        Body(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
+        Native(reinterpret_cast<object *>(a), reinterpret_cast<object *>(b));
         return Py_NewRef(a);
     }
 
@@ -608,15 +659,15 @@ template <class Tr> struct Vector {
     }
 
     static inline PyNumberMethods as_number = {
-        .nb_add = binary_slot<m_add>,
-        .nb_subtract = binary_slot<m_sub>,
-        .nb_multiply = binary_slot<m_mul>,
+        .nb_add = vector_on_left<add_method>,
+        .nb_subtract = vector_on_left<subtract_method>,
+        .nb_multiply = vector_on_left<multiply_method>,
         .nb_negative = nb_negative,
-        .nb_inplace_add = inplace_slot<"__iadd__", iadd_>,
-        .nb_inplace_subtract = inplace_slot<"__isub__", isub_>,
-        .nb_inplace_multiply = inplace_slot<"__imul__", imul_>,
-        .nb_floor_divide = binary_slot<m_floordiv>,
-        .nb_true_divide = binary_slot<m_truediv>,
+        .nb_inplace_add = in_place_slot<"__iadd__", add_in_place>,
+        .nb_inplace_subtract = in_place_slot<"__isub__", subtract_in_place>,
+        .nb_inplace_multiply = in_place_slot<"__imul__", multiply_in_place>,
+        .nb_floor_divide = vector_on_left<floor_divide_method>,
+        .nb_true_divide = vector_on_left<true_divide_method>,
     };
 
     // -----------------------------------------------------------------------------------------
@@ -722,25 +773,15 @@ template <class Tr> struct Vector {
     // Object protocol: hash, equality, repr
     // -----------------------------------------------------------------------------------------
 
-    /// The hash of a component as a Python float. An integral value below 2**61 in magnitude hashes
-    /// to itself (-1 excepted), as its int would; everything else takes CPython's own route.
-    static Py_hash_t component_hash(PyObject *self, double v) noexcept {
-        constexpr double limit = 2305843009213693952.0; // 2**61
-        if (v > -limit && v < limit) {
-            auto i = static_cast<int64_t>(v);
-            if (static_cast<double>(i) == v) return i == -1 ? -2 : static_cast<Py_hash_t>(i);
-        }
-        return _Py_HashDouble(self, v);
-    }
-
-    /// The hash of the tuple of the components as Python floats, computed without the tuple.
+    /// The hash of the tuple of the components as Python floats, computed without the tuple. A NaN
+    /// component, which as a float hashes by its object's identity, hashes by the vector's.
     static Py_hash_t hash(PyObject *self) noexcept {
         constexpr Py_uhash_t prime1 = 11400714785074694791ULL, prime2 = 14029467366897019727ULL,
                              prime5 = 2870177450012600261ULL;
         Py_uhash_t acc = prime5;
         for (int i = 0; i < N; ++i) {
             Py_uhash_t lane = static_cast<Py_uhash_t>(
-                component_hash(self, static_cast<double>(reinterpret_cast<object *>(self)->c[i])));
+                float_hash(static_cast<double>(reinterpret_cast<object *>(self)->c[i]), self));
             acc += lane * prime2;
             acc = (acc << 31) | (acc >> 33);
             acc *= prime1;
@@ -806,148 +847,144 @@ template <class Tr> struct Vector {
         return 0;
     }
 
-    /// The source components of the swizzle with number `W`, most significant digit first.
-    static constexpr std::array<int, N> swizzle_digits(int w) {
-        std::array<int, N> d{};
-        for (int i = N - 1; i >= 0; --i) {
-            d[i] = w % N;
-            w /= N;
+    /// The source components of a swizzle, read from its name.
+    static constexpr std::array<int, N> swizzle_sources(const typename Tr::swizzle &name) {
+        std::array<int, N> sources{};
+        for (int i = 0; i < N; ++i) {
+            sources[i] = -1;
+            for (int j = 0; j < N; ++j)
+                if (name[i] == Tr::letters[j]) sources[i] = j;
         }
-        return d;
+        return sources;
     }
-    template <int W> static constexpr fixed_string<N + 1> swizzle_name = [] {
-        fixed_string<N + 1> s;
-        auto d = swizzle_digits(W);
-        for (int i = 0; i < N; ++i) s.s[i] = Tr::letters[d[i]];
-        return s;
-    }();
-    template <int W> static PyObject *get_swizzle(object *s) noexcept {
-        static constexpr auto d = swizzle_digits(W);
-        return make([&](int i) { return s->c[d[i]]; });
+    static constexpr bool every_swizzle_once() {
+        if (Tr::swizzles.size() != swizzle_count(N)) return false;
+        for (std::size_t p = 0; p < Tr::swizzles.size(); ++p) {
+            for (int source : swizzle_sources(Tr::swizzles[p]))
+                if (source < 0) return false;
+            for (std::size_t q = 0; q < p; ++q)
+                if (swizzle_sources(Tr::swizzles[p]) == swizzle_sources(Tr::swizzles[q])) return false;
+        }
+        return true;
+    }
+    static_assert(every_swizzle_once(), "the swizzle list names every arrangement of the letters once");
+
+    /// The swizzle at position P of the list. Flattened: with 256 of them in Vector4, the compiler's
+    /// budget for inlining runs out before the allocation is inlined into each.
+    template <std::size_t P> [[gnu::flatten]] static PyObject *get_swizzle(object *s) noexcept {
+        static constexpr auto sources = swizzle_sources(Tr::swizzles[P]);
+        return make([&](int i) { return s->c[sources[i]]; });
     }
 
     static double get_length(object *s) noexcept { return length_of(s); }
 
+    /// The components, the swizzles in the order of the list, then the length.
     template <std::size_t... C, std::size_t... P>
-    static constexpr auto make_getset(std::index_sequence<C...>, std::index_sequence<P...>) {
-        return std::array<PyGetSetDef, N + swizzle_count + 2>{{
-            {cstr<letter<C>>(), M::template getter<letter<C>, get_component<C>>,
-             M::template setter<letter<C>, set_component<C>>, nullptr, nullptr}...,
-            {cstr<swizzle_name<Tr::swizzle_word(P)>>(),
-             M::template getter<swizzle_name<Tr::swizzle_word(P)>, get_swizzle<Tr::swizzle_word(P)>>, nullptr,
-             nullptr, nullptr}...,
-            {"length", M::template getter<"length", get_length>, nullptr, nullptr, nullptr},
-            {nullptr, nullptr, nullptr, nullptr, nullptr},
-        }};
+    static constexpr auto all_properties(std::index_sequence<C...>, std::index_sequence<P...>) {
+        return std::array{
+            Base::template property<letter<C>, get_component<C>, set_component<C>>().typed(
+                "float (settable)")...,
+            Base::template property<Tr::swizzles[P], get_swizzle<P>>().typed(cstr<name>())...,
+            Base::template property<"length", get_length>(),
+        };
     }
-    static inline std::array<PyGetSetDef, N + swizzle_count + 2> getset =
-        make_getset(std::make_index_sequence<N>{}, std::make_index_sequence<swizzle_count>{});
+    static constexpr auto properties =
+        all_properties(std::make_index_sequence<N>{}, std::make_index_sequence<Tr::swizzles.size()>{});
 
     // -----------------------------------------------------------------------------------------
     // Python-visible methods
     // -----------------------------------------------------------------------------------------
 
-    template <std::size_t... I> static constexpr auto static_constructors(std::index_sequence<I...>) {
-        using Other = Instance<"other", Vector>;
-        return std::array<FunctionDef, 6>{{
-            M::template static_method<fixed_string("from_") + Tr::short_name, cfrom_self, Other>(),
-            M::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>(),
-            M::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>(),
-            M::template static_method<"from_ints", arity::from_ints, Int<letter<I>>...>(),
-            M::template static_method<"from_floats", arity::from_doubles_as_floats, Float<letter<I>>...>(),
-            M::template static_method<fixed_string("from_") + Tr::letters, arity::new_, Float<letter<I>>...>(),
-        }};
+    /// Return annotations: `tuple[float, ...]` and `tuple[int, ...]` with N items.
+    template <fixed_string Item> static constexpr auto tuple_text() {
+        if constexpr (N == 2)
+            return fixed_string("tuple[") + Item + ", " + Item + "]";
+        else if constexpr (N == 3)
+            return fixed_string("tuple[") + Item + ", " + Item + ", " + Item + "]";
+        else
+            return fixed_string("tuple[") + Item + ", " + Item + ", " + Item + ", " + Item + "]";
     }
+    static constexpr const char *self_text = cstr<name>();
+    static constexpr const char *float_tuple_text = cstr<tuple_text<"float">()>();
+    static constexpr const char *int_tuple_text = cstr<tuple_text<"int">()>();
 
     /// A Python method over a native entry that takes the skip-dispatch flag last.
     template <auto Entry> static constexpr auto flagged = [](object *s, auto... a) noexcept { return Entry(s, a..., 1); };
 
-    static PyObject *deepcopy(object *s, PyObject *) noexcept { return cfrom_self(s); }
-    static PyObject *copy_noflag(object *s) noexcept { return cfrom_self(s); }
+    static PyObject *dunder_deepcopy(object *s, PyObject *) noexcept { return copy_of(s); }
+    static PyObject *dunder_copy(object *s) noexcept { return copy_of(s); }
 
-    static constexpr auto instance_methods() {
+    /// The static constructors, then the instance methods.
+    template <std::size_t... I> static constexpr auto all_methods(std::index_sequence<I...>) {
         using Other = Instance<"other", Vector>;
-        return std::array<FunctionDef, 19>{{
-            M::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>, Instance<"old_vec", Vector>>(),
-            M::template method<"get_tuple", flagged<get_tuple>>(),
-            M::template method<"to_round", flagged<to_round>>(),
-            M::template method<"get_round", flagged<get_round>>(),
-            M::template method<"to_abs", flagged<to_abs>>(),
-            M::template method<"get_abs", flagged<get_abs>>(),
-            M::template method<"to_neg", flagged<to_neg>>(),
-            M::template method<"get_neg", flagged<get_neg>>(),
-            M::template method<"get_int_tuple", flagged<get_int_tuple>>(),
-            M::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>(),
-            M::template method<"copy", flagged<copy>>(),
-            M::template method<"to_normalized", flagged<to_normalized>>(),
-            M::template method<"get_normalized", flagged<get_normalized>>(),
-            M::template method<"distance_to", flagged<distance_to>, Other>(),
-            M::template method<"distance_squared_to", flagged<distance_squared_to>, Other>(),
-            M::template method<"dot", flagged<dot>, Other>(),
-            M::template method<"__copy__", copy_noflag>(),
-            M::template method<"__deepcopy__", deepcopy, Any<"memo">>(),
-            {nullptr, nullptr, FunctionDef::instance},
-        }};
+        return std::array{
+            Base::template static_method<fixed_string("from_") + Tr::short_name, copy_of, Other>().returning(
+                self_text),
+            Base::template static_method<"from_tuple", cfrom_tuple, Exactly<"other", &PyTuple_Type>>()
+                .returning(self_text),
+            Base::template static_method<"from_list", cfrom_list, Exactly<"other", &PyList_Type>>().returning(
+                self_text),
+            Base::template static_method<"from_ints", components::from_ints, Int<letter<I>>...>().returning(
+                self_text),
+            Base::template static_method<"from_floats", components::from_doubles_as_floats,
+                                         Float<letter<I>>...>()
+                .returning(self_text),
+            Base::template static_method<fixed_string("from_") + Tr::letters, components::new_,
+                                         Float<letter<I>>...>()
+                .returning(self_text),
+            Base::template method<"sadd", flagged<sadd>, Instance<"new_vec", Vector>,
+                                  Instance<"old_vec", Vector>>()
+                .returning("None"),
+            Base::template method<"get_tuple", flagged<get_tuple>>().returning(float_tuple_text),
+            Base::template method<"to_round", flagged<to_round>>().returning(self_text),
+            Base::template method<"get_round", flagged<get_round>>().returning(self_text),
+            Base::template method<"to_abs", flagged<to_abs>>().returning(self_text),
+            Base::template method<"get_abs", flagged<get_abs>>().returning(self_text),
+            Base::template method<"to_neg", flagged<to_neg>>().returning(self_text),
+            Base::template method<"get_neg", flagged<get_neg>>().returning(self_text),
+            Base::template method<"get_int_tuple", flagged<get_int_tuple>>().returning(int_tuple_text),
+            Base::template method<"get_rounded_tuple", flagged<get_rounded_tuple>>().returning(
+                int_tuple_text),
+            Base::template method<"copy", flagged<copy>>().returning(self_text),
+            Base::template method<"to_normalized", flagged<to_normalized>>().returning(self_text),
+            Base::template method<"get_normalized", flagged<get_normalized>>().returning(self_text),
+            Base::template method<"distance_to", flagged<distance_to>, Other>(),
+            Base::template method<"distance_squared_to", flagged<distance_squared_to>, Other>(),
+            Base::template method<"dot", flagged<dot>, Other>(),
+            Base::template method<"__copy__", dunder_copy>().returning(self_text),
+            Base::template method<"__deepcopy__", dunder_deepcopy, Any<"memo">>().returning(self_text),
+        };
     }
+    static constexpr auto methods = all_methods(std::make_index_sequence<N>{});
 
-    using pickling = pickling_refused<"Pickling of struct members such as self.data must be explicitly requested "
-                                      "with @auto_pickle(True)">;
+    static constexpr fixed_string pickling_refused = "Pickling of struct members such as self.data must be "
+                                                     "explicitly requested with @auto_pickle(True)";
 
-    /// Operator methods exposed by name; they stay plain built-in methods of the class.
-    static inline PyMethodDef plain_methods[] = {
-        pickling::reduce,
-        pickling::setstate,
-        {"__add__", m_add, METH_O | METH_COEXIST, nullptr},
-        {"__sub__", m_sub, METH_O | METH_COEXIST, nullptr},
-        {"__mul__", m_mul, METH_O | METH_COEXIST, nullptr},
-        {"__truediv__", m_truediv, METH_O | METH_COEXIST, nullptr},
-        {"__floordiv__", m_floordiv, METH_O | METH_COEXIST, nullptr},
-        {nullptr, nullptr, 0, nullptr},
+    /// Operator methods exposed by name.
+    static constexpr PyMethodDef operator_methods[] = {
+        {"__add__", add_method, METH_O | METH_COEXIST, "__add__($self, other, /)\n--\n\n"},
+        {"__sub__", subtract_method, METH_O | METH_COEXIST, "__sub__($self, other, /)\n--\n\n"},
+        {"__mul__", multiply_method, METH_O | METH_COEXIST, "__mul__($self, other, /)\n--\n\n"},
+        {"__truediv__", true_divide_method, METH_O | METH_COEXIST, "__truediv__($self, other, /)\n--\n\n"},
+        {"__floordiv__", floor_divide_method, METH_O | METH_COEXIST, "__floordiv__($self, other, /)\n--\n\n"},
     };
 
-    /// Readies and publishes the class with `table` as its native method table, then installs
-    /// the static constructors and `extra` instance methods of the class's own after the shared ones.
-    static int publish(PyObject *module, void *table, std::span<const FunctionDef> extra = {}) noexcept {
-        vtab = table;
-        if (publish_class(module, &type, cstr<name>(), table) < 0) return -1;
-        static constexpr auto statics = static_constructors(std::make_index_sequence<N>{});
-        static constexpr auto methods = instance_methods();
-        if (install_class_functions(module, &type, cstr<name>(), statics) < 0 ||
-            install_class_functions(module, &type, cstr<name>(), std::span(methods.data(), methods.size() - 1)) < 0 ||
-            install_class_functions(module, &type, cstr<name>(), extra) < 0)
-            return -1;
-        return 0;
+    static constexpr PyTypeObject slots() {
+        return {
+            .tp_dealloc = dealloc,
+            .tp_repr = repr,
+            .tp_as_number = &as_number,
+            .tp_as_sequence = &as_sequence,
+            .tp_as_mapping = &as_mapping,
+            .tp_hash = hash,
+            .tp_flags = Py_TPFLAGS_IMMUTABLETYPE,
+            .tp_doc = cstr<name + "(*args)\n--\n\n">(),
+            .tp_richcompare = richcompare,
+            .tp_init = tp_init,
+            .tp_new = tp_new,
+            .tp_vectorcall = type_vectorcall,
+        };
     }
-};
-
-template <class Tr>
-PyTypeObject Vector<Tr>::type = {
-    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
-    .tp_name = cstr<qualname>(),
-    .tp_basicsize = sizeof(object),
-    .tp_dealloc = dealloc,
-    .tp_repr = repr,
-    .tp_as_number = &as_number,
-    .tp_as_sequence = &as_sequence,
-    .tp_as_mapping = &as_mapping,
-    .tp_hash = hash,
-    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_IMMUTABLETYPE,
-    .tp_richcompare = richcompare,
-    .tp_methods = plain_methods,
-    .tp_getset = getset.data(),
-    .tp_init = tp_init,
-    .tp_new = tp_new,
-    .tp_vectorcall = type_vectorcall,
-};
-
-inline constexpr std::array<FunctionDef, 0> no_methods{};
-
-/// The module of one vector class: the class published with its native method table `Table`,
-/// then its own instance methods `Own` after the shared ones.
-template <class V, auto *Table, const auto &Own = no_methods> struct VectorModule {
-    static constexpr auto short_name = V::traits::short_name;
-    static constexpr auto full_name = V::traits::module;
-    static int init(PyObject *module) noexcept { return V::publish(module, Table, Own); }
 };
 
 } // namespace tarnel::vector

@@ -1,7 +1,6 @@
 // RenderTexture: an off-screen raylib framebuffer with colour and depth attachments, drawn into
 // between begin() and end() or inside a with block.
-#include "_frame/frame.hpp"
-#include "_frame/window.hpp"
+#include "drawtarget/drawtarget.hpp"
 #include "image/image.hpp"
 #include "texture/texture.hpp"
 
@@ -13,79 +12,26 @@ namespace {
 
 using namespace tarnel;
 
-struct VTable;
+using RenderTextureObject = drawtarget::object;
+using RenderTextureVTable = drawtarget::VTable;
 
-struct object {
-    PyObject_HEAD
-    const VTable *vtab;
-    ::RenderTexture2D raw;
-    PyObject *texture; ///< `_texture`: view of the colour attachment, or None
-    PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
-    window::Stamp made; ///< the window and thread `raw` was loaded under
-};
+struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTexture", RenderTextureObject,
+                                  RenderTextureVTable, Subclassing::open> {
+    using Image = ImportedClass<"tarnel.image.image", "Image", image::object, image::VTable>;
+    using Texture = ImportedClass<"tarnel.texture.texture", "Texture", texture::object, texture::VTable>;
+    using imports = std::tuple<Image, Texture>;
 
-/// The native method table; other native modules depend on its slot order.
-struct VTable {
-    PyObject *(*new_)(int width, int height);
-    void (*c_unload)(object *self);
-    void (*begin)(object *self, int skip_dispatch);
-    void (*end)(object *self, int skip_dispatch);
-};
-
-/// An interned str made on first use and kept for the process; null with an exception if it cannot be made.
-template <fixed_string S> PyObject *interned() noexcept {
-    static PyObject *s = nullptr;
-    if (!s) s = PyUnicode_InternFromString(cstr<S>());
-    return s;
-}
-
-/// Binds the (tuple, dict) arguments of a `tp_init` call as the fast-call entries do.
-template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-PyObject *bind_and_call_dict(PyObject *args, PyObject *kwds, Lead... lead) noexcept {
-    Py_ssize_t nargs = PyTuple_GET_SIZE(args);
-    if (!kwds || PyDict_GET_SIZE(kwds) == 0) [[likely]]
-        return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(args, 0), nargs, nullptr, lead...);
-    Py_ssize_t nkw = PyDict_GET_SIZE(kwds);
-    // The positional and keyword values side by side in one tuple, which also keeps them alive
-    // while the conversions run Python code.
-    owned values(PyTuple_New(nargs + nkw));
-    owned kwnames(PyTuple_New(nkw));
-    if (!values || !kwnames) {
-        add_traceback<Qual>();
-        return nullptr;
+    static constexpr PyTypeObject slots() {
+        return {
+            .tp_dealloc = dealloc,
+            .tp_flags = Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
+            .tp_doc = init_parameters::class_doc<name>,
+            .tp_traverse = traverse,
+            .tp_clear = clear,
+            .tp_init = tp_init,
+            .tp_new = tp_new,
+        };
     }
-    for (Py_ssize_t i = 0; i < nargs; ++i)
-        PyTuple_SET_ITEM(values.get(), i, Py_NewRef(PyTuple_GET_ITEM(args, i)));
-    Py_ssize_t pos = 0, i = 0;
-    PyObject *key, *value;
-    while (PyDict_Next(kwds, &pos, &key, &value) && i < nkw) {
-        PyTuple_SET_ITEM(kwnames.get(), i, Py_NewRef(key));
-        PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
-        ++i;
-    }
-    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(),
-                                                   lead...);
-}
-
-struct RenderTextureClass {
-    static constexpr fixed_string module = "tarnel.drawtarget.drawtarget";
-    static constexpr fixed_string short_name = "drawtarget";
-    static constexpr fixed_string full_name = module;
-    static constexpr fixed_string name = "RenderTexture";
-    static constexpr auto qualname = module + "." + name;
-    using object = ::object;
-    using M = members<RenderTextureClass>;
-    template <fixed_string Member> static constexpr auto qual = M::qual<Member>;
-
-    static PyTypeObject type;
-    static PyTypeObject *type_object() noexcept { return &type; }
-    static bool check(PyObject *o) noexcept { return PyObject_TypeCheck(o, &type); }
-    static object *as(PyObject *o) noexcept { return reinterpret_cast<object *>(o); }
-    static PyObject *py(object *s) noexcept { return reinterpret_cast<PyObject *>(s); }
-
-    static inline VTable vtable;
-    static inline Imported<image::VTable> image_class;
-    static inline Imported<texture::VTable> texture_class;
 
     // -----------------------------------------------------------------------------------------
     // Drawing into the framebuffer. raylib's BeginTextureMode and EndTextureMode first flush its
@@ -174,23 +120,13 @@ struct RenderTextureClass {
     // Allocation, loading, release
     // -----------------------------------------------------------------------------------------
 
-    [[gnu::cold, gnu::noinline]] static PyObject *not_bound() noexcept {
-        return raise(PyExc_ImportError, "tarnel.drawtarget.drawtarget did not finish loading (its import failed): "
-                                        "RenderTexture cannot be used");
-    }
-
     static PyObject *tp_new(PyTypeObject *t, PyObject *, PyObject *) noexcept {
-        // The class is readied before the module binds to the texture module; when that binding
-        // fails the class stays reachable (object.__subclasses__()) without the table it calls.
-        if (!texture_class.vtable) [[unlikely]]
-            return not_bound();
-        object *s = as(t->tp_alloc(t, 0));
+        object *s = allocate(t);
         if (!s) [[unlikely]]
             return nullptr;
-        s->vtab = &vtable;
         s->texture = Py_NewRef(Py_None);
         s->depth = Py_NewRef(Py_None);
-        return py(s);
+        return as_python(s);
     }
 
     /// The OpenGL context's largest texture width and height; INT_MAX when it cannot be asked.
@@ -225,11 +161,11 @@ struct RenderTextureClass {
         release_deferred(now);
         s->raw = load_render_texture(width, height);
         s->made = now;
-        PyObject *t = texture_class.vtable->new_(s->raw.texture);
+        PyObject *t = Texture::table->new_(s->raw.texture);
         if (!t) [[unlikely]]
             return false;
         Py_SETREF(s->texture, t);
-        PyObject *d = texture_class.vtable->new_(s->raw.depth);
+        PyObject *d = Texture::table->new_(s->raw.depth);
         if (!d) [[unlikely]]
             return false;
         Py_SETREF(s->depth, d);
@@ -238,15 +174,17 @@ struct RenderTextureClass {
 
     static void init_impl(object *s, int width, int height) noexcept { load(s, width, height); }
 
+    using init_parameters = InitParameters<Int<"width">, Int<"height">>;
+
     static int tp_init(PyObject *self, PyObject *args, PyObject *kwds) noexcept {
-        owned r(bind_and_call_dict<qual<"__init__">, M::short_name<"__init__">, init_impl, Int<"width">,
-                                   Int<"height">>(args, kwds, as(self)));
+        owned r(init_parameters::bind_and_call<qual<"__init__">, method_name<"__init__">, init_impl>(
+            args, kwds, as_object(self)));
         return r ? 0 : -1;
     }
 
     static PyObject *new_(int width, int height) noexcept {
         owned s(tp_new(&type, nullptr, nullptr));
-        if (!s || !load(as(s.get()), width, height)) [[unlikely]] {
+        if (!s || !load(as_object(s.get()), width, height)) [[unlikely]] {
             add_traceback<qual<"new">>();
             return nullptr;
         }
@@ -257,7 +195,7 @@ struct RenderTextureClass {
     [[gnu::noinline]] static int subclass_valid(object *s) noexcept {
         PyObject *name = interned<"valid">();
         if (!name) return -1;
-        owned v(PyObject_GetAttr(py(s), name));
+        owned v(PyObject_GetAttr(as_python(s), name));
         return v ? PyObject_IsTrue(v.get()) : -1;
     }
 
@@ -268,13 +206,14 @@ struct RenderTextureClass {
         forget_if_stale(s, now);
         // The class itself is immutable and its instances have no dictionary, so its own `valid`
         // is the one a lookup would find.
-        int loaded = Py_IS_TYPE(py(s), &type) ? IsRenderTextureValid(s->raw) : subclass_valid(s);
+        int loaded = Py_IS_TYPE(as_python(s), &type) ? IsRenderTextureValid(s->raw) : subclass_valid(s);
         if (loaded < 0) [[unlikely]] {
             add_traceback<qual<"c_unload">>();
             return;
         }
         if (!loaded) return;
-        // The framebuffer and its textures went with the window they were made in.
+        // The framebuffer and its textures went with the window they were made in (and raylib's
+        // GL calls without that window's context crash).
         if (!window::same_window(s->made, now)) {
             s->raw.id = 0;
             return;
@@ -302,22 +241,22 @@ struct RenderTextureClass {
 
     static void dealloc(PyObject *self) noexcept {
         PyObject_GC_UnTrack(self);
-        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as(o)); })) [[unlikely]]
+        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as_object(o)); })) [[unlikely]]
             return;
-        Py_CLEAR(as(self)->texture);
-        Py_CLEAR(as(self)->depth);
+        Py_CLEAR(as_object(self)->texture);
+        Py_CLEAR(as_object(self)->depth);
         Py_TYPE(self)->tp_free(self);
     }
 
     static int traverse(PyObject *self, visitproc visit, void *arg) noexcept {
-        Py_VISIT(as(self)->texture);
-        Py_VISIT(as(self)->depth);
+        Py_VISIT(as_object(self)->texture);
+        Py_VISIT(as_object(self)->depth);
         return 0;
     }
 
     static int clear(PyObject *self) noexcept {
-        Py_SETREF(as(self)->texture, Py_NewRef(Py_None));
-        Py_SETREF(as(self)->depth, Py_NewRef(Py_None));
+        Py_SETREF(as_object(self)->texture, Py_NewRef(Py_None));
+        Py_SETREF(as_object(self)->depth, Py_NewRef(Py_None));
         return 0;
     }
 
@@ -327,7 +266,7 @@ struct RenderTextureClass {
 
     static PyObject *py_begin(object *s) noexcept { return begin_mode(s) ? Py_NewRef(Py_None) : nullptr; }
     static PyObject *py_end(object *s) noexcept { return end_mode(s) ? Py_NewRef(Py_None) : nullptr; }
-    static PyObject *py_enter(object *s) noexcept { return begin_mode(s) ? Py_NewRef(py(s)) : nullptr; }
+    static PyObject *py_enter(object *s) noexcept { return begin_mode(s) ? Py_NewRef(as_python(s)) : nullptr; }
     static PyObject *py_exit(object *s, PyObject *, PyObject *, PyObject *) noexcept {
         return end_mode(s) ? Py_NewRef(Py_False) : nullptr;
     }
@@ -338,7 +277,7 @@ struct RenderTextureClass {
     template <fixed_string Name, auto Direct, vectorcallfunc Own>
     [[gnu::noinline]] static void dispatch_override(object *s) noexcept {
         PyObject *name = interned<Name>();
-        owned found(name ? PyObject_GetAttr(py(s), name) : nullptr);
+        owned found(name ? PyObject_GetAttr(as_python(s), name) : nullptr);
         if (!found) {
             add_traceback<qual<Name>>();
             return;
@@ -353,14 +292,14 @@ struct RenderTextureClass {
     /// override in its dictionary) is looked at for an override, and only with `skip_dispatch` 0.
     template <fixed_string Name, auto Direct, auto Py>
     static void dispatched(object *s, int skip_dispatch) noexcept {
-        PyTypeObject *t = Py_TYPE(py(s));
+        PyTypeObject *t = Py_TYPE(as_python(s));
         bool python_class = PyType_HasFeature(t, Py_TPFLAGS_IS_ABSTRACT | Py_TPFLAGS_HEAPTYPE);
         if (skip_dispatch || (t->tp_dictoffset == 0 && !python_class)) [[likely]] {
             if (!Direct(s)) [[unlikely]]
                 add_traceback<qual<Name>>();
             return;
         }
-        dispatch_override<Name, Direct, M::method_entry<Name, Py>>(s);
+        dispatch_override<Name, Direct, method_entry<Name, Py>>(s);
     }
     static void begin(object *s, int skip_dispatch) noexcept {
         dispatched<"begin", begin_mode, py_begin>(s, skip_dispatch);
@@ -370,11 +309,12 @@ struct RenderTextureClass {
     }
 
     static constexpr FunctionDef methods[] = {
-        M::method<"begin", py_begin>(),
-        M::method<"end", py_end>(),
-        M::method<"unload", py_unload>(),
-        M::method<"__enter__", py_enter>(),
-        M::method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>(),
+        method<"begin", py_begin>().returning("None"),
+        method<"end", py_end>().returning("None"),
+        method<"unload", py_unload>(),
+        method<"__enter__", py_enter>().returning("RenderTexture"),
+        method<"__exit__", py_exit, Any<"exc_type">, Any<"exc_val">, Any<"exc_tb">>().returning(
+            "Literal[False]"),
     };
 
     // -----------------------------------------------------------------------------------------
@@ -392,47 +332,20 @@ struct RenderTextureClass {
         return PyLong_FromUnsignedLong(s->raw.id);
     }
 
-    static inline PyGetSetDef getset[] = {
-        {"valid", M::getter<"valid", get_valid>, nullptr, nullptr, nullptr},
-        {"texture", M::getter<"texture", get_texture>, nullptr, nullptr, nullptr},
-        {"depth", M::getter<"depth", get_depth>, nullptr, nullptr, nullptr},
-        {"id", M::getter<"id", get_id>, nullptr, nullptr, nullptr},
-        {nullptr, nullptr, nullptr, nullptr, nullptr},
+    static constexpr PropertyDef properties[] = {
+        property<"valid", get_valid>(),
+        property<"texture", get_texture>().typed("Texture | None"),
+        property<"depth", get_depth>().typed("Texture | None"),
+        property<"id", get_id>().typed("int"),
     };
 
-    using pickling = pickling_refused<"Pickling of struct members such as self._raw must be explicitly "
-                                      "requested with @auto_pickle(True)">;
-    static inline PyMethodDef plain_methods[] = {
-        pickling::reduce,
-        pickling::setstate,
-        {nullptr, nullptr, 0, nullptr},
-    };
-
-    static int init(PyObject *module) noexcept {
-        vtable = {new_, c_unload, begin, end};
-        if (publish_class(module, &type, cstr<name>(), &vtable) < 0 ||
-            import_class<image::object>("tarnel.image.image", "Image", image_class) < 0 ||
-            import_class<texture::object>("tarnel.texture.texture", "Texture", texture_class) < 0 ||
-            install_class_functions(module, &type, cstr<name>(), methods) < 0)
-            return -1;
-        return 0;
-    }
+    static constexpr fixed_string pickling_refused = "Pickling of struct members such as self._raw must be "
+                                                     "explicitly requested with @auto_pickle(True)";
 };
 
-PyTypeObject RenderTextureClass::type = {
-    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
-    .tp_name = cstr<qualname>(),
-    .tp_basicsize = sizeof(object),
-    .tp_dealloc = dealloc,
-    .tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE | Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
-    .tp_traverse = traverse,
-    .tp_clear = clear,
-    .tp_methods = plain_methods,
-    .tp_getset = getset,
-    .tp_init = tp_init,
-    .tp_new = tp_new,
-};
+constinit RenderTextureVTable vtable = {RenderTextureClass::new_, RenderTextureClass::c_unload,
+                                        RenderTextureClass::begin, RenderTextureClass::end};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_drawtarget() { return tarnel::Module<RenderTextureClass>::init_def(); }
+PyMODINIT_FUNC PyInit_drawtarget() { return ClassModule<RenderTextureClass, &vtable>::definition(); }

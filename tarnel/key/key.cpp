@@ -6,30 +6,19 @@
 namespace {
 
 using namespace tarnel;
-
-struct M {
-    static constexpr auto short_name = fixed_string("key");
-    static constexpr auto full_name = fixed_string("tarnel.key.key");
-    static int init(PyObject *module) noexcept;
-};
+using Key = FunctionModule<"key">;
 
 /// raylib's answer for the code as given: raylib range-checks the code itself.
-template <bool (*Query)(int)> bool ask(int key) noexcept { return Query(key); }
-
-using F = module_functions<M::full_name>;
+template <bool (*Query)(int)> bool key_state(int key) noexcept { return Query(key); }
 
 constexpr FunctionDef functions[] = {
-    F::function<"pressed", ask<IsKeyPressed>, Int<"key">>(),
-    F::function<"released", ask<IsKeyReleased>, Int<"key">>(),
-    F::function<"pressed_repeat", ask<IsKeyPressedRepeat>, Int<"key">>(),
-    F::function<"down", ask<IsKeyDown>, Int<"key">>(),
-    F::function<"up", ask<IsKeyUp>, Int<"key">>(),
+    Key::function<"pressed", key_state<IsKeyPressed>, Int<"key">>(),
+    Key::function<"released", key_state<IsKeyReleased>, Int<"key">>(),
+    Key::function<"pressed_repeat", key_state<IsKeyPressedRepeat>, Int<"key">>(),
+    Key::function<"down", key_state<IsKeyDown>, Int<"key">>(),
+    Key::function<"up", key_state<IsKeyUp>, Int<"key">>(),
 };
-
-int M::init(PyObject *module) noexcept {
-    return install_functions(PyModule_GetDict(module), nullptr, cstr<M::full_name>(), functions);
-}
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_key() { return Module<M>::init_def(); }
+PyMODINIT_FUNC PyInit_key() { return Key::definition<functions>(); }

@@ -1,6 +1,6 @@
 // The native interface of AudioStream (its instance record and native method table), and what
 // AudioStream and Sound share: the checked buffer view through which `update` hands frames to
-// raylib, the cached volume/pitch/pan properties and the calls that take the raylib record.
+// raylib, and the message of their pickling refusal.
 #pragma once
 
 #include "_frame/frame.hpp"
@@ -90,35 +90,6 @@ class FrameView {
 };
 
 /// Both audio classes refuse pickling and copying with the same message.
-using pickling = pickling_refused<"self._raw cannot be converted to a Python object for pickling">;
-
-/// raylib calls on an instance's record (`raw`), as method and property bodies.
-template <auto Call, class O> void call(O *s) noexcept { Call(s->raw); }
-template <auto Ask, class O> bool ask(O *s) noexcept { return Ask(s->raw); }
-
-[[gnu::cold, gnu::noinline]] inline int cannot_delete(const char *name) noexcept {
-    PyErr_Format(PyExc_NotImplementedError, "%s cannot be deleted", name);
-    return -1;
-}
-
-/// A read-write float property of class `C` that answers from the 32-bit cache field `Field`
-/// and, on a write, stores the rounded value there and hands it to the raylib setter `Set`.
-template <class C, fixed_string Name, auto Field, auto Set> struct cached_float {
-    using object = typename C::object;
-    static double get(object *s) noexcept { return s->*Field; }
-    static int set(object *s, PyObject *value) noexcept {
-        if (!value) [[unlikely]]
-            return cannot_delete(cstr<Name>());
-        double d;
-        if (!as_double(value, d)) [[unlikely]]
-            return -1;
-        float f = static_cast<float>(d);
-        s->*Field = f;
-        Set(s->raw, f);
-        return 0;
-    }
-    static constexpr PyGetSetDef def = {cstr<Name>(), members<C>::template getter<Name, get>,
-                                        members<C>::template setter<Name, set>, nullptr, nullptr};
-};
+inline constexpr fixed_string pickling_refused = "self._raw cannot be converted to a Python object for pickling";
 
 } // namespace tarnel::pcmfeed

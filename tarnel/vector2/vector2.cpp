@@ -9,23 +9,22 @@ using namespace tarnel;
 
 struct Traits : vector::names<"vector2", "Vector2", "xy"> {
     using value = float;
-    /// xx, yy, xy, yx
-    static constexpr int swizzle_word(int p) { return std::array{0, 3, 1, 2}[p]; }
+    static constexpr std::array<swizzle, 4> swizzles = {"xx", "yy", "xy", "yx"};
 };
-using V = vector::Vector<Traits>;
-static_assert(sizeof(::Vector2) == sizeof(V::object::c));
+using Vector2Class = vector::Vector<Traits>;
+static_assert(sizeof(::Vector2) == sizeof(Vector2Class::object::c));
 
-PyObject *cfrom_struct(::Vector2 v) noexcept { return V::arity::from_floats(v.x, v.y); }
+PyObject *cfrom_struct(::Vector2 v) noexcept { return Vector2Class::components::from_floats(v.x, v.y); }
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::arity::new_) new_;
+    decltype(&Vector2Class::components::new_) new_;
     PyObject *(*cfrom_struct)(::Vector2);
-    V::Slots shared;
+    Vector2Class::SharedEntries shared;
 };
 
-constinit VTable vtable = {V::arity::new_, cfrom_struct, V::slots};
+constinit VTable vtable = {Vector2Class::components::new_, cfrom_struct, Vector2Class::shared_entries};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector2() { return tarnel::Module<tarnel::vector::VectorModule<V, &vtable>>::init_def(); }
+PyMODINIT_FUNC PyInit_vector2() { return ClassModule<Vector2Class, &vtable>::definition(); }

@@ -12,20 +12,20 @@ struct vector4_t {
 
 struct Traits : vector::names<"vector4", "Vector4", "xyzw"> {
     using value = double;
-    /// All 256 in base-four order: xxxx, xxxy, ..., wwww.
-    static constexpr int swizzle_word(int p) { return p; }
+    /// All 256 in lexicographic order: xxxx, xxxy, ..., wwww.
+    static constexpr auto swizzles = vector::every_swizzle<"xyzw">();
 };
-using V = vector::Vector<Traits>;
-static_assert(sizeof(vector4_t) == sizeof(V::object::c));
+using Vector4Class = vector::Vector<Traits>;
+static_assert(sizeof(vector4_t) == sizeof(Vector4Class::object::c));
 
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
-    decltype(&V::arity::new_) new_;
-    V::Slots shared;
+    decltype(&Vector4Class::components::new_) new_;
+    Vector4Class::SharedEntries shared;
 };
 
-constinit VTable vtable = {V::arity::new_, V::slots};
+constinit VTable vtable = {Vector4Class::components::new_, Vector4Class::shared_entries};
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_vector4() { return tarnel::Module<tarnel::vector::VectorModule<V, &vtable>>::init_def(); }
+PyMODINIT_FUNC PyInit_vector4() { return ClassModule<Vector4Class, &vtable>::definition(); }

@@ -1,0 +1,19 @@
+"""The audio device: raylib's playback device, which Sound and AudioStream play through."""
+
+from .audio import (
+    close_audio_device,
+    get_master_volume,
+    init_audio_device,
+    is_audio_device_ready,
+    set_audio_stream_buffer_size_default,
+    set_master_volume,
+)
+
+__all__ = [
+    "close_audio_device",
+    "get_master_volume",
+    "init_audio_device",
+    "is_audio_device_ready",
+    "set_audio_stream_buffer_size_default",
+    "set_master_volume",
+]

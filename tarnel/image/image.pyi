@@ -1,0 +1,13 @@
+# Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
+from typing import final
+
+@final
+class Image:
+    @property
+    def width(self) -> int: ...
+    @property
+    def height(self) -> int: ...
+    @property
+    def mipmaps(self) -> int: ...
+    @property
+    def format(self) -> int: ...

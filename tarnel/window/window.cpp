@@ -1,0 +1,157 @@
+// The window: opening and closing raylib's window (and with it the OpenGL context), the frame loop's
+// timing, drawing frames, the log level, the exit key and screenshots.
+#include "window/window.hpp"
+
+#include <cerrno>
+#include <rlgl.h>
+
+namespace {
+
+using namespace tarnel;
+using window::LogCapture;
+using window::Text;
+using window::window_open;
+
+using Window = FunctionModule<"window">;
+
+PyObject *none() noexcept { return Py_NewRef(Py_None); }
+
+// --- opening and closing ------------------------------------------------------------------------
+
+PyObject *init_window(int width, int height, const char *title) noexcept {
+    if (width < 1 || height < 1)
+        return raise_format(PyExc_ValueError, "the window must be at least 1x1 pixels (got %dx%d)", width,
+                            height);
+    // A second InitWindow would make a second context over the first one's raylib state (its
+    // render batch, default font and textures), orphaning everything made with it; raylib
+    // then crashes on closing.
+    if (IsWindowReady()) return raise(PyExc_RuntimeError, "a window is already open (close_window() first)");
+    // raylib keeps the title's pointer (its window record's title) beyond the call; it gets a copy
+    // that outlives the str it came from.
+    static char *kept_title = nullptr;
+    char *copy = strdup(title);
+    if (!copy) return PyErr_NoMemory();
+    {
+        LogCapture log;
+        InitWindow(width, height, copy);
+    }
+    std::free(kept_title);
+    kept_title = copy;
+    if (!IsWindowReady()) return LogCapture::fail("raylib could not open a window");
+    return none();
+}
+
+/// Closes the window; with none open it does nothing (raylib's CloseWindow would release a render
+/// batch and a context that do not exist).
+PyObject *close_window() noexcept {
+    if (IsWindowReady()) CloseWindow();
+    return none();
+}
+
+bool is_window_ready() noexcept { return IsWindowReady(); }
+bool window_should_close() noexcept { return WindowShouldClose(); }
+
+// --- frames and timing --------------------------------------------------------------------------
+
+PyObject *begin_drawing() noexcept {
+    if (!window_open<"begin_drawing">()) [[unlikely]]
+        return nullptr;
+    BeginDrawing();
+    return none();
+}
+
+PyObject *end_drawing() noexcept {
+    if (!window_open<"end_drawing">()) [[unlikely]]
+        return nullptr;
+    EndDrawing();
+    return none();
+}
+
+PyObject *set_target_fps(int fps) noexcept {
+    SetTargetFPS(fps);
+    return none();
+}
+
+double get_frame_time() noexcept { return GetFrameTime(); }
+double get_time() noexcept { return GetTime(); }
+PyObject *get_fps() noexcept { return PyLong_FromLong(GetFPS()); }
+PyObject *get_screen_width() noexcept { return PyLong_FromLong(GetScreenWidth()); }
+PyObject *get_screen_height() noexcept { return PyLong_FromLong(GetScreenHeight()); }
+
+PyObject *set_trace_log_level(int level) noexcept {
+    SetTraceLogLevel(level);
+    return none();
+}
+
+PyObject *set_exit_key(int key) noexcept {
+    SetExitKey(key);
+    return none();
+}
+
+// --- screenshots --------------------------------------------------------------------------------
+
+/// Writes `size` bytes to the file at `path` (bytes), replacing it; OSError naming the file.
+bool write_file(PyObject *path, const unsigned char *data, int size) noexcept {
+    const char *name = PyBytes_AS_STRING(path);
+    errno = 0;
+    FILE *f = std::fopen(name, "wb");
+    bool ok = f && std::fwrite(data, 1, static_cast<std::size_t>(size), f) == static_cast<std::size_t>(size);
+    int saved = errno;
+    if (f && std::fclose(f) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        errno = saved ? saved : EIO;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path);
+    }
+    return ok;
+}
+
+/// The screen as PNG, written to exactly `path` (raylib's TakeScreenshot puts the file in the
+/// application's directory and picks the format by extension). The pixels are read from the
+/// framebuffer being drawn, after raylib's batch is flushed, so that within a frame they hold
+/// everything drawn so far.
+PyObject *save_screenshot(PyObject *path_arg) noexcept {
+    PyObject *encoded = nullptr;
+    if (!PyUnicode_FSConverter(path_arg, &encoded)) return nullptr;
+    owned path(encoded);
+    if (!window_open<"save_screenshot">()) [[unlikely]]
+        return nullptr;
+    rlDrawRenderBatchActive();
+    Image image = LoadImageFromScreen();
+    if (!image.data) return raise(PyExc_MemoryError, "raylib could not read the screen");
+    int size = 0;
+    unsigned char *png = ExportImageToMemory(image, ".png", &size);
+    UnloadImage(image);
+    if (!png || size <= 0) {
+        MemFree(png);
+        return raise(PyExc_RuntimeError, "raylib could not encode the screen as PNG");
+    }
+    bool ok = write_file(path.get(), png, size);
+    MemFree(png);
+    return ok ? none() : nullptr;
+}
+
+constexpr FunctionDef functions[] = {
+    Window::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>().returning(
+        "None"),
+    Window::function<"close_window", close_window>().returning("None"),
+    Window::function<"is_window_ready", is_window_ready>(),
+    Window::function<"window_should_close", window_should_close>(),
+    Window::function<"set_target_fps", set_target_fps, Int<"fps">>().returning("None"),
+    Window::function<"get_frame_time", get_frame_time>(),
+    Window::function<"get_time", get_time>(),
+    Window::function<"get_fps", get_fps>().returning("int"),
+    Window::function<"get_screen_width", get_screen_width>().returning("int"),
+    Window::function<"get_screen_height", get_screen_height>().returning("int"),
+    Window::function<"begin_drawing", begin_drawing>().returning("None"),
+    Window::function<"end_drawing", end_drawing>().returning("None"),
+    Window::function<"set_trace_log_level", set_trace_log_level, Int<"level">>().returning("None"),
+    Window::function<"set_exit_key", set_exit_key, Int<"key">>().returning("None"),
+    Window::function<"save_screenshot", save_screenshot, Any<"path">>().returning("None"),
+};
+
+} // namespace
+
+PyMODINIT_FUNC PyInit_window() { return Window::definition<functions>(); }

@@ -1,0 +1,67 @@
+"""The demo's scripted run and the README's usage examples, each run as a user would run it, in a
+child interpreter on the test session's screen."""
+
+import importlib.util
+import re
+from pathlib import Path
+
+import pytest
+
+from helpers import png_pixels, run_python
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+def load_demo():
+    spec = importlib.util.spec_from_file_location("tarnel_demo", ROOT / "examples" / "demo.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def test_demo_plays_a_scripted_run(raylib, tmp_path):
+    shot = tmp_path / "demo.png"
+    demo = ROOT / "examples" / "demo.py"
+    proc = run_python(
+        f"import runpy; runpy.run_path({str(demo)!r}, run_name='__main__')",
+        argv=["--scripted", "--frames", "40", "--screenshot", str(shot)],
+    )
+    summary = dict(re.findall(r"^  (\w[\w ]*?)\s{2,}(\S+)", proc.stdout, re.MULTILINE))
+    assert summary["frames"] == "40" and summary["particles"] == "300"
+    assert int(summary["tone chunks"]) >= 2
+
+    demo = load_demo()
+    size, pixels = png_pixels(raylib, shot)
+    assert size == (800, 450)
+    seen = set(pixels)
+    background = (*demo.BACKGROUND, 255)
+    assert pixels.count(background) > len(pixels) // 2  # the scene, drawn from the render texture
+    assert demo.draw.RAYWHITE in seen  # the ship
+    assert sum(colour in seen for colour in demo.PARTICLE_COLOURS) >= 4
+
+
+def usage_blocks():
+    readme = (ROOT / "README.md").read_text()
+    usage = readme.split("## Usage", 1)[1].split("\n## ", 1)[0]
+    return re.findall(r"```python\n(.*?)```", usage, re.DOTALL)
+
+
+# Ends the game loop after a few frames, as if the window's close button had been pressed, and
+# presses nothing: the code runs unchanged.
+FRAME_LIMIT = """
+import tarnel.window
+_frames = iter(range(30))
+tarnel.window.window_should_close = lambda: next(_frames, None) is None
+"""
+
+
+@pytest.mark.parametrize("code", usage_blocks(), ids=lambda code: code.split("\n", 1)[0][:40])
+def test_readme_usage_runs_as_pasted(code, tmp_path):
+    run_python(FRAME_LIMIT + code, cwd=tmp_path)
+
+
+def test_readme_has_the_game_loop_and_an_example_per_module():
+    blocks = usage_blocks()
+    assert "while not window.window_should_close()" in blocks[0]
+    for module in ("window", "draw", "drawtarget", "key", "audio"):
+        assert any(block.startswith(f"# tarnel.{module}") for block in blocks[1:]), module
