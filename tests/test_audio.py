@@ -8,7 +8,7 @@ import textwrap
 
 import pytest
 
-from helpers import REFUSED, child_source, raylib_path, run_python
+from helpers import REFUSED, child_source, died, raylib_path, run_python
 
 PRELUDE = (
     """
@@ -125,7 +125,7 @@ rl.SetTraceLogLevel(5)
         raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
         check=False,
     )
-    assert crashed.returncode < 0
+    assert died(crashed)
     child("""
     audio.init_audio_device()
     refused(audio.init_audio_device, RuntimeError, "already open")

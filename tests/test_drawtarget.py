@@ -1045,6 +1045,13 @@ def test_a_render_texture_of_a_closed_window_touches_nothing_of_the_next():
         new = RenderTexture(16, 16)
         # GL names start again in the new context: the old record names the new objects.
         assert new.valid and (new.id, new.texture.id) == (old_id, old.texture.id)
+        import tarnel.draw.draw as draw
+        try:
+            draw.draw_render_texture(old, (0, 0), (255, 255, 255))
+        except ValueError as e:
+            assert "holds no texture" in str(e), e
+        else:
+            raise AssertionError("the old render texture drew the new one's texture")
         assert old.valid is False and old.id == 0
         with old:
             assert rl.rlGetActiveFramebuffer() != new.id

@@ -14,6 +14,8 @@ import types
 
 import pytest
 
+import tarnel.audio.audio as audio_module
+import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
 import tarnel.key.key as key_module
 import tarnel.pcmfeed.pcmfeed as pcmfeed_module
@@ -21,12 +23,14 @@ import tarnel.sound.sound as sound_module
 import tarnel.vector2.vector2 as vector2_module
 import tarnel.vector3.vector3 as vector3_module
 import tarnel.vector4.vector4 as vector4_module
+import tarnel.window.window as window_module
 from tarnel.drawtarget import RenderTexture
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 
 MODULES = [vector2_module, vector3_module, vector4_module, key_module, pcmfeed_module, sound_module,
-           drawtarget_module]
+           drawtarget_module, window_module, draw_module, audio_module]
+FUNCTION_MODULES = [m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")]
 
 
 class Hostile(Exception):
@@ -115,10 +119,11 @@ HOSTILE = [
 ]
 FILLER = 1
 
-# What a refused call may raise: argument binding and conversion, the members' own checks, and
-# what a hostile conversion raises itself.
+# What a refused call may raise: argument binding and conversion, the members' own checks (a
+# RuntimeError for the state of raylib's window: none open, one already open), and what a hostile
+# conversion raises itself.
 DOCUMENTED = (TypeError, ValueError, OverflowError, IndexError, ZeroDivisionError, AttributeError,
-              BufferError, NotImplementedError, UnicodeError, Hostile)
+              BufferError, NotImplementedError, UnicodeError, RuntimeError, Hostile)
 
 
 def is_function(value):
@@ -296,7 +301,22 @@ def test_class_members(cls, caller, window, audio_device, write_wav):
     del keep
 
 
-@pytest.mark.parametrize("name", [n for n, v in vars(key_module).items() if is_function(v)])
-def test_module_functions(name, caller):
-    call = getattr(key_module, name)
-    call_with_values(caller, None, call, arity(call), Mutating(lambda: None))
+@pytest.mark.parametrize(
+    "module, name",
+    [(m, n) for m in FUNCTION_MODULES for n, v in vars(m).items() if is_function(v)],
+    ids=lambda x: x if isinstance(x, str) else x.__name__.rsplit(".", 1)[1],
+)
+def test_module_functions(module, name, caller, window, audio_device, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)  # save_screenshot writes where it is told
+    call = getattr(module, name)
+    try:
+        call_with_values(caller, None, call, arity(call), Mutating(lambda: None))
+    finally:
+        # Leave raylib as the session's fixtures opened it: a window, drawing to the screen, the
+        # audio device, quiet logs.
+        if not window.IsWindowReady():
+            window.InitWindow(64, 64, b"tarnel tests")
+        if not audio_device.IsAudioDeviceReady():
+            audio_device.InitAudioDevice()
+        window.SetTraceLogLevel(4)
+        window.SetTargetFPS(0)

@@ -254,6 +254,18 @@ else:
     )
 
 
+@pytest.mark.parametrize("channels", [255, 10**6, -1, -(2**31)])
+def test_more_channels_than_the_mixer_handles_load_nothing(channels):
+    # raylib would size its converter by the count: gigabytes and seconds for -1.
+    s = AudioStream(44100, 16, channels)
+    assert s.valid is False
+    assert (s.volume, s.pitch, s.pan) == (1.0, 1.0, 0.5)
+    raw = AudioStreamInstance.of(s).raw
+    assert (raw.buffer, raw.sampleRate, raw.sampleSize, raw.channels) == (None, 44100, 16, channels % 2**32)
+    s.update(bytes(8), 0)
+    s.unload()
+
+
 def test_update_sizes_frames_by_the_format_the_stream_has_once_the_data_is_held():
     # The exporter's __buffer__ turns the 8-bit mono stream into a 32-bit stereo one: 1000
     # frames are then 8000 bytes, not the 1000 the data holds.

@@ -8,7 +8,7 @@ import textwrap
 import pytest
 
 import tarnel.window as tw
-from helpers import REFUSED, child_source, raylib_path, run_python
+from helpers import REFUSED, child_source, died, raylib_path, run_python
 
 PRELUDE = (
     """
@@ -174,7 +174,7 @@ rl.SetTraceLogLevel(5)
     ids=["close before open", "close twice", "open twice"],
 )
 def test_guard_where_raylib_crashes(raw, guarded):
-    assert run_python(RAYLIB + raw, check=False).returncode < 0
+    assert died(run_python(RAYLIB + raw, check=False))
     run_python(RAYLIB + guarded)
 
 

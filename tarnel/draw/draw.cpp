@@ -157,8 +157,16 @@ template <fixed_string Name, class C> struct RecordOf {
 };
 /// A tarnel.texture.texture.Texture.
 template <fixed_string Name> using TextureArg = RecordOf<Name, TextureClass>;
-/// A tarnel.drawtarget.drawtarget.RenderTexture.
-template <fixed_string Name> using RenderTextureArg = RecordOf<Name, RenderTextureClass>;
+/// A tarnel.drawtarget.drawtarget.RenderTexture: its record, or an empty one when the window it
+/// was made in has closed since (its GL names may then name another window's objects).
+template <fixed_string Name> struct RenderTextureArg : RecordOf<Name, RenderTextureClass> {
+    static bool convert(PyObject *o, ::RenderTexture2D &t) noexcept {
+        if (!RecordOf<Name, RenderTextureClass>::convert(o, t)) [[unlikely]]
+            return false;
+        if (!window::same_window(reinterpret_cast<drawtarget::object *>(o)->made, window::now())) t = {};
+        return true;
+    }
+};
 
 // --- textures that hold something ---------------------------------------------------------------
 

@@ -41,9 +41,18 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
     }
 
     /// raylib takes the three as unsigned ints; their bit patterns pass unchanged (-1 is 4294967295).
+    ///
+    /// miniaudio, which raylib mixes with, handles at most 254 channels (MA_MAX_CHANNELS). For more,
+    /// raylib's LoadAudioStream still sizes its converter by the count, channel weights and maps
+    /// included: -1 (4294967295 channels) costs gigabytes of memory and seconds before anything is
+    /// played. Such a stream is not loaded: the record is the one raylib gives a failed load.
     static ::AudioStream load(int sample_rate, int sample_size, int channels) noexcept {
-        return LoadAudioStream(static_cast<unsigned>(sample_rate), static_cast<unsigned>(sample_size),
-                               static_cast<unsigned>(channels));
+        constexpr unsigned max_channels = 254;
+        auto rate = static_cast<unsigned>(sample_rate), size = static_cast<unsigned>(sample_size),
+             count = static_cast<unsigned>(channels);
+        if (count > max_channels) [[unlikely]]
+            return {nullptr, nullptr, rate, size, count};
+        return LoadAudioStream(rate, size, count);
     }
 
     static PyObject *new_(int sample_rate, int sample_size, int channels) noexcept {
