@@ -113,7 +113,8 @@ test-growth: install
 ## test-asan: the whole suite against modules built with AddressSanitizer and UndefinedBehaviorSanitizer
 ##            (in build-asan/, installed into build-asan/site-$(PYTHON), vector free lists off), the sanitizer
 ##            runtime preloaded and Python's allocator off, so that every block goes through it.
-##            Any report ends the process that made it, and so fails its test.
+##            Any report ends the process that made it, and so fails its test. An allocation too large
+##            to make returns null, as glibc's malloc does (damaged files ask for such sizes).
 ASAN_BUILD := build-asan
 ASAN_SITE := $(ASAN_BUILD)/site-$(PYTHON)
 SANITIZERS := address,undefined,float-cast-overflow
@@ -125,7 +126,7 @@ $(ASAN_STAMP): $(SOURCES) $(SOURCES_LIST) $(VENV_STAMP) $(wildcard .deps/stamp-r
 	@touch $@
 test-asan: $(ASAN_STAMP)
 	scripts/headless.sh env LD_PRELOAD="$$(gcc -print-file-name=libasan.so)" PYTHONMALLOC=malloc \
-	    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=0 \
+	    ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:abort_on_error=0:allocator_may_return_null=1 \
 	    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	    PYTHONPATH=$(CURDIR)/$(ASAN_SITE) TARNEL_SANITIZED=1 \
 	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(PYTEST_ARGS)

@@ -185,7 +185,8 @@ def test_audio_lifetimes(audio_device, sound_path):
     assert log.counts[STREAM_UNLOADED] == log.counts[STREAM_MADE] > 0, log.counts
     assert live(Sound) == []
     if heap is not None:
-        assert heap_in_use() - heap < 1_000_000
+        # Less than one sound's samples (3.8 MB); the sanitizer build counts Python's own blocks too.
+        assert heap_in_use() - heap < 3_000_000
 
 
 def test_render_texture_lifetimes(window):
