@@ -20,8 +20,13 @@ BLOCK_SLACK = 1
 
 
 def pytest_addoption(parser):
-    parser.addoption("--growth", type=int, default=0, metavar="RUNS",
-                     help="run each test RUNS times and fail on steady growth of memory or GPU objects")
+    parser.addoption(
+        "--growth",
+        type=int,
+        default=0,
+        metavar="RUNS",
+        help="run each test RUNS times and fail on steady growth of memory or GPU objects",
+    )
 
 
 def gl_objects():
@@ -29,8 +34,9 @@ def gl_objects():
     rl = OPEN_RAYLIB.get("lib")
     if rl is None or not rl.IsWindowReady():
         return 0
-    return sum(gl_is(rl, kind, name) for kind in ("Framebuffer", "Texture", "Renderbuffer")
-               for name in range(1, 512))
+    return sum(
+        gl_is(rl, kind, name) for kind in ("Framebuffer", "Texture", "Renderbuffer") for name in range(1, 512)
+    )
 
 
 def snapshot():
@@ -93,8 +99,10 @@ def pytest_runtest_protocol(item, nextitem):
     for report in reports:
         if growing and report.when == "call":
             report.outcome = "failed"
-            report.longrepr = (f"grows on every one of its last {MEASURED} runs: memory blocks {deltas[0]}, "
-                               f"C heap bytes {deltas[1]}, GPU objects {deltas[2]}")
+            report.longrepr = (
+                f"grows on every one of its last {MEASURED} runs: memory blocks {deltas[0]}, "
+                f"C heap bytes {deltas[1]}, GPU objects {deltas[2]}"
+            )
         item.ihook.pytest_runtest_logreport(report=report)
     item.ihook.pytest_runtest_logfinish(nodeid=item.nodeid, location=item.location)
     return True

@@ -28,9 +28,21 @@ from tarnel.drawtarget import RenderTexture
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 
-MODULES = [vector2_module, vector3_module, vector4_module, key_module, pcmfeed_module, sound_module,
-           drawtarget_module, window_module, draw_module, audio_module]
-FUNCTION_MODULES = [m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")]
+MODULES = [
+    vector2_module,
+    vector3_module,
+    vector4_module,
+    key_module,
+    pcmfeed_module,
+    sound_module,
+    drawtarget_module,
+    window_module,
+    draw_module,
+    audio_module,
+]
+FUNCTION_MODULES = [
+    m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")
+]
 
 
 class Hostile(Exception):
@@ -112,18 +124,55 @@ class Mutating:
 
 
 HOSTILE = [
-    None, "1", b"\x00" * 8, bytearray(8), StrSub("1"), IntSub(3), FloatSub(2.5), TupleSub((1, 2)),
-    ListSub([1, 2]), (1, 2, 3, 4), [1.0, 2.0, 3.0, 4.0], (), Raising(), WrongType(), object(), True,
-    math.nan, math.inf, -math.inf, -0.0, 2**31, -(2**31), 2**31 - 1, 2**63, -(2**63), 10**400, 1e300,
-    memoryview(bytes(64))[::2], memoryview(bytes(64)), memoryview(bytearray(64)).toreadonly(),
+    None,
+    "1",
+    b"\x00" * 8,
+    bytearray(8),
+    StrSub("1"),
+    IntSub(3),
+    FloatSub(2.5),
+    TupleSub((1, 2)),
+    ListSub([1, 2]),
+    (1, 2, 3, 4),
+    [1.0, 2.0, 3.0, 4.0],
+    (),
+    Raising(),
+    WrongType(),
+    object(),
+    True,
+    math.nan,
+    math.inf,
+    -math.inf,
+    -0.0,
+    2**31,
+    -(2**31),
+    2**31 - 1,
+    2**63,
+    -(2**63),
+    10**400,
+    1e300,
+    memoryview(bytes(64))[::2],
+    memoryview(bytes(64)),
+    memoryview(bytearray(64)).toreadonly(),
 ]
 FILLER = 1
 
 # What a refused call may raise: argument binding and conversion, the members' own checks (a
 # RuntimeError for the state of raylib's window: none open, one already open), and what a hostile
 # conversion raises itself.
-DOCUMENTED = (TypeError, ValueError, OverflowError, IndexError, ZeroDivisionError, AttributeError,
-              BufferError, NotImplementedError, UnicodeError, RuntimeError, Hostile)
+DOCUMENTED = (
+    TypeError,
+    ValueError,
+    OverflowError,
+    IndexError,
+    ZeroDivisionError,
+    AttributeError,
+    BufferError,
+    NotImplementedError,
+    UnicodeError,
+    RuntimeError,
+    Hostile,
+)
 
 
 def is_function(value):
@@ -214,8 +263,13 @@ def targets(path):
         "Vector2": [vector2_module.Vector2(1, 2)],
         "Vector3": [vector3_module.Vector3(1, 2, 3)],
         "Vector4": [vector4_module.Vector4(1, 2, 3, 4)],
-        "AudioStream": [stream, AudioStream(44100, 8, 1), released_stream, AudioStream.__new__(AudioStream),
-                        sound.stream],
+        "AudioStream": [
+            stream,
+            AudioStream(44100, 8, 1),
+            released_stream,
+            AudioStream.__new__(AudioStream),
+            sound.stream,
+        ],
         "Sound": [sound, alias, released_sound, Sound()],
         "RenderTexture": [rt, released_rt, RenderTexture.__new__(RenderTexture)],
     }
@@ -233,8 +287,20 @@ def mutation(obj):
     return lambda: obj.__setitem__(0, 99.0)
 
 
-BINARY = [operator.add, operator.sub, operator.mul, operator.truediv, operator.floordiv, operator.mod,
-          operator.pow, operator.matmul, operator.eq, operator.ne, operator.lt, operator.ge]
+BINARY = [
+    operator.add,
+    operator.sub,
+    operator.mul,
+    operator.truediv,
+    operator.floordiv,
+    operator.mod,
+    operator.pow,
+    operator.matmul,
+    operator.eq,
+    operator.ne,
+    operator.lt,
+    operator.ge,
+]
 INPLACE = [operator.iadd, operator.isub, operator.imul, operator.itruediv, operator.ifloordiv]
 
 
@@ -269,8 +335,9 @@ def test_class_members(cls, caller, window, audio_device, write_wav):
                 for h in HOSTILE + [mutating]:
                     caller(instance, setattr, instance, name, h)
                 caller(instance, delattr, instance, name)
-            elif name.startswith("__") and isinstance(member, (types.WrapperDescriptorType,
-                                                               types.MethodDescriptorType)):
+            elif name.startswith("__") and isinstance(
+                member, (types.WrapperDescriptorType, types.MethodDescriptorType)
+            ):
                 if name in ("__init__", "__new__", "__init_subclass__", "__subclasshook__", "__dealloc__"):
                     continue
                 call = getattr(instance, name)

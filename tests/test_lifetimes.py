@@ -20,10 +20,6 @@ from hypothesis.stateful import (
     run_state_machine_as_test,
 )
 
-from tarnel.drawtarget import RenderTexture
-from tarnel.pcmfeed import AudioStream
-from tarnel.sound import Sound
-
 from helpers import (
     LOG_INFO,
     LOG_WARNING,
@@ -32,13 +28,20 @@ from helpers import (
     TraceLogCallback,
     heap_in_use,
 )
+from tarnel.drawtarget import RenderTexture
+from tarnel.pcmfeed import AudioStream
+from tarnel.sound import Sound
 
 STREAM_MADE = b"STREAM: Initialized successfully (%i Hz, %i bit, %s)"
 FBO_MADE = b"FBO: [ID %i] Framebuffer object created successfully"
 FBO_RELEASED = b"FBO: [ID %i] Unloaded framebuffer from VRAM (GPU)"
 
-MACHINE_SETTINGS = settings(max_examples=25, stateful_step_count=30, deadline=None,
-                            suppress_health_check=[HealthCheck.too_slow, HealthCheck.filter_too_much])
+MACHINE_SETTINGS = settings(
+    max_examples=25,
+    stateful_step_count=30,
+    deadline=None,
+    suppress_health_check=[HealthCheck.too_slow, HealthCheck.filter_too_much],
+)
 
 
 class Lifetimes(RuleBasedStateMachine):
@@ -200,7 +203,6 @@ def test_render_texture_lifetimes(window):
             super().__init__()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
-
 
         @rule(target=targets, width=st.integers(-2, 64), height=st.integers(-2, 64))
         def make(self, width, height):

@@ -9,7 +9,6 @@ import ctypes
 import io
 import os
 import random
-import struct
 
 import numpy as np
 import pytest
@@ -24,8 +23,13 @@ RATES = [8000, 22050, 44100, 48000]
 
 
 class Wave(ctypes.Structure):
-    _fields_ = [("frameCount", ctypes.c_uint), ("sampleRate", ctypes.c_uint), ("sampleSize", ctypes.c_uint),
-                ("channels", ctypes.c_uint), ("data", ctypes.c_void_p)]
+    _fields_ = [
+        ("frameCount", ctypes.c_uint),
+        ("sampleRate", ctypes.c_uint),
+        ("sampleSize", ctypes.c_uint),
+        ("channels", ctypes.c_uint),
+        ("data", ctypes.c_void_p),
+    ]
 
 
 def tone(frames, channels, rate):
@@ -73,30 +77,40 @@ def mutate(data, rng, fields):
         if kind < 0.35 and fields:
             offset, width, values = rng.choice(fields)
             if offset + width <= len(b):
-                b[offset:offset + width] = rng.choice(values).to_bytes(width, "little")
+                b[offset : offset + width] = rng.choice(values).to_bytes(width, "little")
         elif kind < 0.55:
             offset = rng.randrange(min(len(b), 96))
             width = rng.choice([1, 2, 4])
-            value = rng.choice(BOUNDARY_32 if width == 4 else BOUNDARY_16 if width == 2 else [0, 1, 0x7F, 0x80, 0xFF])
-            b[offset:offset + width] = (value & ((1 << (8 * width)) - 1)).to_bytes(width, "little")
+            value = rng.choice(
+                BOUNDARY_32 if width == 4 else BOUNDARY_16 if width == 2 else [0, 1, 0x7F, 0x80, 0xFF]
+            )
+            b[offset : offset + width] = (value & ((1 << (8 * width)) - 1)).to_bytes(width, "little")
         elif kind < 0.75:
             for _ in range(rng.randint(1, 8)):
                 b[rng.randrange(len(b))] ^= 1 << rng.randrange(8)
         elif kind < 0.85:
             start = rng.randrange(len(b))
-            span = b[start:start + rng.randint(1, 64)]
+            span = b[start : start + rng.randint(1, 64)]
             b[start:start] = span if rng.random() < 0.5 else b""
             if rng.random() >= 0.5:
-                del b[start:start + len(span)]
+                del b[start : start + len(span)]
         else:
             b = b[: rng.randrange(len(b))]
     return bytes(b)
 
 
 def wav_fields():
-    return [(20, 2, WAV_FORMAT_TAGS), (22, 2, BOUNDARY_16), (24, 4, BOUNDARY_32), (28, 4, BOUNDARY_32),
-            (32, 2, BOUNDARY_16), (34, 2, BOUNDARY_16), (4, 4, BOUNDARY_32), (16, 4, BOUNDARY_32),
-            (40, 4, BOUNDARY_32)]
+    return [
+        (20, 2, WAV_FORMAT_TAGS),
+        (22, 2, BOUNDARY_16),
+        (24, 4, BOUNDARY_32),
+        (28, 4, BOUNDARY_32),
+        (32, 2, BOUNDARY_16),
+        (34, 2, BOUNDARY_16),
+        (4, 4, BOUNDARY_32),
+        (16, 4, BOUNDARY_32),
+        (40, 4, BOUNDARY_32),
+    ]
 
 
 @pytest.fixture(scope="module")
@@ -105,18 +119,34 @@ def seeds(raylib, tmp_path_factory):
     tmp = tmp_path_factory.mktemp("seeds")
     wav16 = encoded("WAV", "PCM_16", channels=1, rate=22050)
     return {
-        "wav": [(wav16, wav_fields()), (encoded("WAV", "PCM_U8", channels=2), wav_fields()),
-                (encoded("WAV", "FLOAT"), wav_fields()), (encoded("WAV", "IMA_ADPCM", channels=1), wav_fields()),
-                (encoded("WAV", "MS_ADPCM", channels=2, rate=8000), wav_fields())],
+        "wav": [
+            (wav16, wav_fields()),
+            (encoded("WAV", "PCM_U8", channels=2), wav_fields()),
+            (encoded("WAV", "FLOAT"), wav_fields()),
+            (encoded("WAV", "IMA_ADPCM", channels=1), wav_fields()),
+            (encoded("WAV", "MS_ADPCM", channels=2, rate=8000), wav_fields()),
+        ],
         "ogg": [(encoded("OGG", "VORBIS"), []), (encoded("OGG", "VORBIS", channels=1, rate=8000), [])],
-        "mp3": [(encoded("MP3", "MPEG_LAYER_III"), []), (encoded("MP3", "MPEG_LAYER_III", channels=1, rate=22050), [])],
-        "flac": [(encoded("FLAC", "PCM_16"), [(18, 2, BOUNDARY_16), (22, 4, BOUNDARY_32), (26, 4, BOUNDARY_32)]),
-                 (encoded("FLAC", "PCM_24", channels=1, rate=8000), [])],
-        "qoa": [(qoa(raylib, tmp, wav16), [(4, 4, BOUNDARY_32), (8, 1, [0, 1, 2, 8, 255]), (9, 3, [0, 1, 0xFFFFFF])])],
+        "mp3": [
+            (encoded("MP3", "MPEG_LAYER_III"), []),
+            (encoded("MP3", "MPEG_LAYER_III", channels=1, rate=22050), []),
+        ],
+        "flac": [
+            (encoded("FLAC", "PCM_16"), [(18, 2, BOUNDARY_16), (22, 4, BOUNDARY_32), (26, 4, BOUNDARY_32)]),
+            (encoded("FLAC", "PCM_24", channels=1, rate=8000), []),
+        ],
+        "qoa": [
+            (
+                qoa(raylib, tmp, wav16),
+                [(4, 4, BOUNDARY_32), (8, 1, [0, 1, 2, 8, 255]), (9, 3, [0, 1, 0xFFFFFF])],
+            )
+        ],
     }
 
 
-LOADER = OPEN_DEVICE + """
+LOADER = (
+    OPEN_DEVICE
+    + """
 import sys
 from tarnel.sound import Sound
 for path in sys.argv[1:] or paths:
@@ -129,6 +159,7 @@ for path in sys.argv[1:] or paths:
     s.unload()
 print("done", flush=True)
 """
+)
 
 
 @pytest.mark.parametrize("ext", ["wav", "ogg", "mp3", "flac", "qoa"])
@@ -144,13 +175,16 @@ def test_damaged_files_never_crash_the_loader(ext, seeds, tmp_path):
     # damaged or not, are refused as of an unknown format).
     for data, _ in seeds[ext]:
         (tmp_path / f"seed.{ext}").write_bytes(data)
-        proc = run_python(OPEN_DEVICE + f"""
+        proc = run_python(
+            OPEN_DEVICE
+            + f"""
 from tarnel.sound import Sound
 print(Sound.load({str(tmp_path / f"seed.{ext}")!r}).valid)
-""")
+"""
+        )
         assert proc.stdout.split() == ["True"] or ext == "flac"
     for start in range(0, len(files), BATCH):
-        batch = files[start:start + BATCH]
+        batch = files[start : start + BATCH]
         proc = run_python(LOADER.replace("paths", repr(batch)), check=False)
         last = proc.stdout.split()[-1] if proc.stdout.split() else None
         assert proc.returncode == 0 and last == "done", (
