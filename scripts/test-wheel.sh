@@ -29,7 +29,7 @@ PY=$TMP/venv/bin/python
 PIP=("$PY" -m pip install -q --disable-pip-version-check)
 "${PIP[@]}" "$WHEEL"
 # What the tests themselves use (not the build tools).
-"${PIP[@]}" $(grep -E '^(pytest|numpy|hypothesis|mypy|basedpyright)\b' "$ROOT/requirements-dev.txt")
+"${PIP[@]}" $(grep -E '^(pytest|numpy|hypothesis|mypy|basedpyright|soundfile)\b' "$ROOT/requirements-dev.txt")
 
 # The tests, with what some of them read or run as a user would (the benchmark cases, the
 # README's usage examples and the demo), copied: nothing of the package comes along.
