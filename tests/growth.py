@@ -62,7 +62,11 @@ def pytest_runtest_call(item):
         yield
         return
     before = snapshot()
-    yield
+    outcome = yield
+    if outcome.exception is not None:
+        # Skipped or failed: its exception (and all its traceback holds) is alive here, not kept.
+        item.stash[CALL_GROWTH] = (0, 0, 0)
+        return
     after = snapshot()
     item.stash[CALL_GROWTH] = (after[0] - before[0], after[1] - before[1], after[2] - before[2])
 
