@@ -309,7 +309,9 @@ def test_deallocation_releases(gpu):
     assert not gl_is(gpu, "Framebuffer", fbo)
 
 
-RELEASE_PREAMBLE = child_source(raylib_path) + """
+RELEASE_PREAMBLE = (
+    child_source(raylib_path)
+    + """
 import gc, sys
 from tarnel.drawtarget import RenderTexture
 rl = ctypes.CDLL(raylib_path())
@@ -319,6 +321,7 @@ rl.InitWindow(64, 64, b"release")
 class Invalid(RenderTexture):
     valid = False
 """
+)
 
 
 def release_count(body):
@@ -345,8 +348,9 @@ def test_released_at_most_once(window, body, count):
 
 def test_valid_that_keeps_the_object_at_deallocation_resurrects_it(window):
     """Freeing an object that `valid` has just stored away would leave a dangling reference."""
-    assert release_count(
-        """
+    assert (
+        release_count(
+            """
         kept, calls = [], []
         class Keeper(RenderTexture):
             @property
@@ -369,7 +373,9 @@ def test_valid_that_keeps_the_object_at_deallocation_resurrects_it(window):
         del again
         assert calls == [fbo, fbo] and not kept
         """
-    ) == 1
+        )
+        == 1
+    )
 
 
 class Invalid(RenderTexture):
@@ -600,9 +606,10 @@ def fake_texture(new):
 
 @pytest.mark.parametrize("field", ["texture", "depth"])
 def test_cycle_through_a_wrapper_is_collected(field):
-    run_python(script(
-        FAKE_TEXTURE,
-        f"""
+    run_python(
+        script(
+            FAKE_TEXTURE,
+            f"""
         fake_texture(ctypes.pythonapi.PyDict_New)
         import gc, weakref
         gc.disable()
@@ -622,14 +629,16 @@ def test_cycle_through_a_wrapper_is_collected(field):
         gc.collect()
         assert ref() is None and released == [0], released
         """,
-    ))
+        )
+    )
 
 
 def test_failing_texture_new_propagates():
-    run_python(script(
-        FAKE_TEXTURE,
-        child_source(table_address, native_entry, entries),
-        """
+    run_python(
+        script(
+            FAKE_TEXTURE,
+            child_source(table_address, native_entry, entries),
+            """
         fake_texture(ctypes.pythonapi.PyErr_NoMemory)
         from tarnel.drawtarget.drawtarget import RenderTexture
         def refused(call, entry):
@@ -647,7 +656,8 @@ def test_failing_texture_new_propagates():
         new = native_entry(RenderTexture, 0, ctypes.py_object, ctypes.c_int, ctypes.c_int)
         refused(lambda: new(8, 8), "new")
         """,
-    ))
+        )
+    )
 
 
 # ---------------------------------------------------------------------------------------------
@@ -678,7 +688,12 @@ def test_texture_new_is_a_view_that_never_releases(gpu, rt):
     view = texture_new(record(rt.texture))
     assert type(view) is Texture and view is not rt.texture
     assert (view.id, view.width, view.height, view.mipmaps, view.format) == (
-        rt.texture.id, 32, 16, 1, R8G8B8A8)
+        rt.texture.id,
+        32,
+        16,
+        1,
+        R8G8B8A8,
+    )
     assert texture_c_unload(view) is None
     del view
     gc.collect()
@@ -775,9 +790,12 @@ BINDING_CASES = [
     ("smaller", "module", {"cls": "with_slots({n} - 1)"}, "ValueError"),
     ("no table", "module", {"cls": "with_slots({n}, vtable=False)"}, "KeyError"),
     ("table not a capsule", "module", {"cls": "with_slots({n}, vtable=False)", "table": "1"}, "ValueError"),
-    ("named capsule", "module",
-     {"cls": "with_slots({n}, vtable=False)", "table": "capsule_new(ctypes.addressof(table), b'x', None)"},
-     "ValueError"),
+    (
+        "named capsule",
+        "module",
+        {"cls": "with_slots({n}, vtable=False)", "table": "capsule_new(ctypes.addressof(table), b'x', None)"},
+        "ValueError",
+    ),
     ("larger, warnings as errors", "module", {"cls": "with_slots({n} + 1)", "error": True}, "RuntimeWarning"),
 ]
 
@@ -802,11 +820,12 @@ def fake_setup(which, kind, parts):
 @pytest.mark.parametrize("which", ["image", "texture"])
 @pytest.mark.parametrize("case, kind, parts, error", BINDING_CASES, ids=[c[0] for c in BINDING_CASES])
 def test_incompatible_module_fails_the_import(which, case, kind, parts, error):
-    proc = run_python(script(
-        FAKE_MODULE,
-        fake_setup(which, kind, parts),
-        child_source(entries),
-        """
+    proc = run_python(
+        script(
+            FAKE_MODULE,
+            fake_setup(which, kind, parts),
+            child_source(entries),
+            """
         try:
             import tarnel.drawtarget.drawtarget
         except BaseException as e:
@@ -820,17 +839,21 @@ def test_incompatible_module_fails_the_import(which, case, kind, parts, error):
         from tarnel.drawtarget.drawtarget import RenderTexture
         print("retried", RenderTexture.__name__)
         """,
-    ))
+        )
+    )
     assert proc.stdout.splitlines() == [f"{error} True", "retried RenderTexture"]
 
 
 @pytest.mark.parametrize("case", ["missing", "smaller"])
 def test_a_class_left_by_a_failed_import_refuses_to_be_made(case):
     # The class is readied before the binding fails, and stays reachable.
-    proc = run_python(script(
-        FAKE_MODULE,
-        fake_setup("texture", *{"missing": ("None", {}), "smaller": ("module", {"cls": "with_slots(4)"})}[case]),
-        """
+    proc = run_python(
+        script(
+            FAKE_MODULE,
+            fake_setup(
+                "texture", *{"missing": ("None", {}), "smaller": ("module", {"cls": "with_slots(4)"})}[case]
+            ),
+            """
         try:
             import tarnel.drawtarget.drawtarget
         except Exception:
@@ -851,39 +874,48 @@ def test_a_class_left_by_a_failed_import_refuses_to_be_made(case):
             else:
                 print("made")
         """,
-    ))
-    assert proc.stdout.splitlines() == [
-        "tarnel.drawtarget.drawtarget did not finish loading (its import failed): RenderTexture cannot be used"
-    ] * 4
+        )
+    )
+    assert (
+        proc.stdout.splitlines()
+        == [
+            "tarnel.drawtarget.drawtarget did not finish loading (its import failed): RenderTexture cannot be used"
+        ]
+        * 4
+    )
 
 
 def test_image_is_checked_before_texture():
-    proc = run_python(script(
-        FAKE_MODULE,
-        fake_setup("image", "module", {"cls": "42"}),
-        fake_setup("texture", "module", {"cls": "with_slots({n} - 1)"}),
-        """
+    proc = run_python(
+        script(
+            FAKE_MODULE,
+            fake_setup("image", "module", {"cls": "42"}),
+            fake_setup("texture", "module", {"cls": "with_slots({n} - 1)"}),
+            """
         try:
             import tarnel.drawtarget.drawtarget
         except Exception as e:
             print(type(e).__name__)
         """,
-    ))
+        )
+    )
     assert proc.stdout.strip() == "TypeError"
 
 
 @pytest.mark.parametrize("which", ["image", "texture"])
 def test_larger_class_only_warns(which):
-    proc = run_python(script(
-        FAKE_MODULE,
-        fake_setup(which, "module", {"cls": "with_slots({n} + 1)"}),
-        """
+    proc = run_python(
+        script(
+            FAKE_MODULE,
+            fake_setup(which, "module", {"cls": "with_slots({n} + 1)"}),
+            """
         with warnings.catch_warnings(record=True) as caught:
             warnings.simplefilter("always")
             import tarnel.drawtarget.drawtarget
         print([w.category.__name__ for w in caught])
         """,
-    ))
+        )
+    )
     assert proc.stdout.strip() == "['RuntimeWarning']"
 
 
@@ -891,7 +923,9 @@ def test_larger_class_only_warns(which):
 # Where raylib would crash: no window, a closed window, a size no texture can have
 # ---------------------------------------------------------------------------------------------
 
-RAYLIB = child_source(raylib_path, table_address, native_entry) + """
+RAYLIB = (
+    child_source(raylib_path, table_address, native_entry)
+    + """
 import sys
 from tarnel.drawtarget.drawtarget import RenderTexture
 rl = ctypes.CDLL(raylib_path())
@@ -923,6 +957,7 @@ def drawing_refused(rt):
             raise AssertionError("body ran")
     refused(block)
 """
+)
 
 
 @pytest.mark.parametrize(
@@ -949,9 +984,10 @@ def test_raylib_itself_crashes_on(sequence):
 
 
 def test_no_window():
-    run_python(script(
-        RAYLIB,
-        """
+    run_python(
+        script(
+            RAYLIB,
+            """
         assert not rl.IsWindowReady()
         rt = RenderTexture(64, 32)
         assert rt.id == 0 and rt.valid is False
@@ -960,13 +996,15 @@ def test_no_window():
         drawing_refused(RenderTexture.__new__(RenderTexture))
         rt.unload()
         """,
-    ))
+        )
+    )
 
 
 def test_closed_window():
-    run_python(script(
-        RAYLIB,
-        """
+    run_python(
+        script(
+            RAYLIB,
+            """
         rl.InitWindow(64, 64, b"closed")
         rt = RenderTexture(16, 16)
         kept = RenderTexture(16, 16)
@@ -980,13 +1018,15 @@ def test_closed_window():
         del inside
         # `kept` is released when the interpreter ends, after the window is gone.
         """,
-    ))
+        )
+    )
 
 
 def test_closing_the_window_inside_a_with_block():
-    proc = run_python(script(
-        RAYLIB,
-        """
+    proc = run_python(
+        script(
+            RAYLIB,
+            """
         rl.InitWindow(64, 64, b"inside")
         rt = RenderTexture(16, 16)
         try:
@@ -996,22 +1036,26 @@ def test_closing_the_window_inside_a_with_block():
         except RuntimeError as e:
             print(type(e.__context__).__name__)
         """,
-    ))
+        )
+    )
     assert proc.stdout.strip() == "KeyError"
 
 
 @pytest.mark.parametrize("size", [(2**25, 1), (1, 2**25), (2**31 - 1, 2**31 - 1)])
 def test_size_beyond_the_largest_texture_is_not_valid(size):
-    proc = run_python(script(
-        RAYLIB,
-        f"""
+    proc = run_python(
+        script(
+            RAYLIB,
+            f"""
         rl.InitWindow(64, 64, b"size")
         rt = RenderTexture(*{size})
         assert rt.id == 0 and rt.valid is False and rt.texture.id == 0
         print("guarded", flush=True)
         raw = rl.rlLoadTexture(None, *{size}, 7, 1)
         """,
-    ), check=False)
+        ),
+        check=False,
+    )
     assert proc.stdout.startswith("guarded"), proc.stderr
     if proc.returncode == 0:
         pytest.skip("this OpenGL driver refuses an oversized texture without aborting")
@@ -1032,10 +1076,11 @@ def gl_counts():
 
 
 def test_a_render_texture_of_a_closed_window_touches_nothing_of_the_next():
-    run_python(script(
-        RAYLIB,
-        GL,
-        """
+    run_python(
+        script(
+            RAYLIB,
+            GL,
+            """
         rl.InitWindow(64, 64, b"first")
         old = RenderTexture(16, 16)
         old_id = old.id
@@ -1064,15 +1109,17 @@ def test_a_render_texture_of_a_closed_window_touches_nothing_of_the_next():
         new.unload()
         assert not gl_is("Framebuffer", new.id or 1)
         """,
-    ))
+        )
+    )
 
 
 @pytest.mark.parametrize("size", [(0, 0), (0, 16), (16, 0), (-1, -1), (-5, 8)])
 def test_a_size_below_one_creates_nothing(size):
-    run_python(script(
-        RAYLIB,
-        GL,
-        f"""
+    run_python(
+        script(
+            RAYLIB,
+            GL,
+            f"""
         rl.InitWindow(64, 64, b"sizes")
         before = gl_counts()
         for _ in range(3):
@@ -1082,14 +1129,16 @@ def test_a_size_below_one_creates_nothing(size):
             del rt
         assert gl_counts() == before, (before, gl_counts())
         """,
-    ))
+        )
+    )
 
 
 def test_release_off_the_windows_thread():
-    run_python(script(
-        RAYLIB,
-        GL,
-        """
+    run_python(
+        script(
+            RAYLIB,
+            GL,
+            """
         import threading
         def on_thread(target):
             t = threading.Thread(target=target)
@@ -1128,13 +1177,15 @@ def test_release_off_the_windows_thread():
         new = RenderTexture(16, 16)
         assert new.valid and gl_is("Framebuffer", new.id) and gl_is("Texture", new.texture.id)
         """,
-    ))
+        )
+    )
 
 
 def test_a_trace_log_callback_that_reaches_the_render_texture_during_its_release():
-    proc = run_python(script(
-        RAYLIB,
-        """
+    proc = run_python(
+        script(
+            RAYLIB,
+            """
         rl.InitWindow(64, 64, b"log")
         rt = RenderTexture(16, 16)
         released = []
@@ -1150,5 +1201,6 @@ def test_a_trace_log_callback_that_reaches_the_render_texture_during_its_release
         rl.SetTraceLogLevel(5)
         print(len(released), rt.id)
         """,
-    ))
+        )
+    )
     assert proc.stdout.split() == ["1", "0"]

@@ -38,8 +38,12 @@ api.PyModule_GetDef.argtypes = [ctypes.py_object]
 api.PyModule_ExecDef.restype = ctypes.c_int
 api.PyModule_ExecDef.argtypes = [ctypes.py_object, ctypes.c_void_p]
 api.PyObject_Vectorcall.restype = ctypes.py_object
-api.PyObject_Vectorcall.argtypes = [ctypes.py_object, ctypes.POINTER(ctypes.py_object), ctypes.c_size_t,
-                                    ctypes.py_object]
+api.PyObject_Vectorcall.argtypes = [
+    ctypes.py_object,
+    ctypes.POINTER(ctypes.py_object),
+    ctypes.c_size_t,
+    ctypes.py_object,
+]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -116,8 +120,10 @@ def test_subinterpreters_are_refused():
     )
     lines = proc.stdout.splitlines()
     for m in ("vector2", "vector3", "vector4"):
-        assert (f"legacy {m} Interpreter change detected - this module can only be loaded into one "
-                "interpreter per process.") in lines
+        assert (
+            f"legacy {m} Interpreter change detected - this module can only be loaded into one "
+            "interpreter per process."
+        ) in lines
         assert f"isolated {m} module tarnel.{m}.{m} does not support loading in subinterpreters" in lines
 
 
@@ -411,15 +417,29 @@ def test_integer_conversion(value, expected):
         (lambda k: k.cls() + 1, TypeError, ["__add__"]),
         (lambda k: k.cls(*range(k.n + 1)), TypeError, ["__init__"]),
     ],
-    ids=["from-components", "from_tuple", "from_list", "from_ints", "dot", "copy", "x-set", "x-delete",
-         "getitem-conversion", "getitem-range", "setitem", "mul", "add", "init"],
+    ids=[
+        "from-components",
+        "from_tuple",
+        "from_list",
+        "from_ints",
+        "dot",
+        "copy",
+        "x-set",
+        "x-delete",
+        "getitem-conversion",
+        "getitem-range",
+        "setitem",
+        "mul",
+        "add",
+        "init",
+    ],
 )
 def test_traceback_entries(kind, call, exception, members):
     with pytest.raises(exception) as e:
         call(kind)
     names = entries(e)
     expected = [kind.qual(m.format(c=kind.components_ctor)) for m in members]
-    assert names[len(names) - len(expected):] == expected
+    assert names[len(names) - len(expected) :] == expected
 
 
 def test_traceback_of_a_static_constructor_by_name():
@@ -431,11 +451,17 @@ def test_traceback_of_a_static_constructor_by_name():
     assert entries(e)[-1] == "tarnel.vector2.vector2.Vector2.x.__set__"
 
 
-@pytest.mark.parametrize("cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture], ids=lambda c: c.__name__)
+@pytest.mark.parametrize(
+    "cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture], ids=lambda c: c.__name__
+)
 @pytest.mark.parametrize(
     "member, attempt",
-    [("__reduce__", lambda o: o.__reduce__()), ("__setstate__", lambda o: o.__setstate__(None)),
-     ("__reduce__", pickle.dumps), ("__reduce__", lambda o: o.__reduce_ex__(2))],
+    [
+        ("__reduce__", lambda o: o.__reduce__()),
+        ("__setstate__", lambda o: o.__setstate__(None)),
+        ("__reduce__", pickle.dumps),
+        ("__reduce__", lambda o: o.__reduce_ex__(2)),
+    ],
     ids=["reduce", "setstate", "dumps", "reduce_ex"],
 )
 def test_pickling_refusal_adds_its_traceback_entry(cls, member, attempt):
@@ -459,8 +485,11 @@ def bare(cls):
         (lambda: Vector3().cross(None), "tarnel/vector3/vector3.cpp", '"cross"'),
         (lambda: Vector2.from_xy("a", 1), "tarnel/_vector/vector.hpp", '"from_") + Tr::letters'),
         (lambda: setattr(Vector2(), "x", "a"), "tarnel/_vector/vector.hpp", "set_component"),
-        (lambda: native_entry(Vector2, 2, ctypes.py_object, ctypes.py_object)([1.0]), "tarnel/_vector/vector.hpp",
-         "add_traceback"),
+        (
+            lambda: native_entry(Vector2, 2, ctypes.py_object, ctypes.py_object)([1.0]),
+            "tarnel/_vector/vector.hpp",
+            "add_traceback",
+        ),
         (lambda: bare(AudioStream).update(None, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"update"'),
         (lambda: setattr(bare(AudioStream), "volume", "loud"), "tarnel/pcmfeed/pcmfeed.cpp", '"volume"'),
         (lambda: AudioStream("a", 1, 1), "tarnel/pcmfeed/pcmfeed.cpp", '"__init__"'),
@@ -468,8 +497,19 @@ def bare(cls):
         (lambda: bare(RenderTexture).__exit__(), "tarnel/drawtarget/drawtarget.cpp", '"__exit__"'),
         (lambda: RenderTexture(1), "tarnel/drawtarget/drawtarget.cpp", '"__init__"'),
     ],
-    ids=["function", "own-method", "static-method", "setter", "native-entry", "resource-method",
-         "cached-property", "init", "static-constructor", "context-manager", "init-dict-binder"],
+    ids=[
+        "function",
+        "own-method",
+        "static-method",
+        "setter",
+        "native-entry",
+        "resource-method",
+        "cached-property",
+        "init",
+        "static-constructor",
+        "context-manager",
+        "init-dict-binder",
+    ],
 )
 def test_traceback_entries_point_at_the_members_source(call, file, text):
     with pytest.raises(TypeError) as e:

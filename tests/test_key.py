@@ -29,16 +29,25 @@ def test_any_code_answers_a_bool(code):
     in_range = 0 < code < 512
     answers = {name: getattr(key_module, name)(code) for name in NAMES}
     assert all(type(a) is bool for a in answers.values())
-    assert answers == {"pressed": False, "released": False, "pressed_repeat": False, "down": False, "up": in_range}
+    assert answers == {
+        "pressed": False,
+        "released": False,
+        "pressed_repeat": False,
+        "down": False,
+        "up": in_range,
+    }
 
 
-WINDOW = child_source(raylib_path) + """
+WINDOW = (
+    child_source(raylib_path)
+    + """
 rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(4)
 rl.InitWindow(64, 64, b"keys")
 assert rl.IsWindowReady()
 rl.PollInputEvents()
 """
+)
 
 
 @pytest.mark.parametrize("with_window", [False, True], ids=["no window", "window"])

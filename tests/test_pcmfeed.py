@@ -57,8 +57,11 @@ def table():
 
 @pytest.mark.parametrize(
     "make",
-    [lambda: AudioStream(44100, 16, 2), lambda: AudioStream(sample_rate=44100, sample_size=16, channels=2),
-     lambda: AudioStream(44100, channels=2, sample_size=16)],
+    [
+        lambda: AudioStream(44100, 16, 2),
+        lambda: AudioStream(sample_rate=44100, sample_size=16, channels=2),
+        lambda: AudioStream(44100, channels=2, sample_size=16),
+    ],
     ids=["positional", "keywords", "mixed"],
 )
 def test_construction_loads_an_owning_stream(make):
@@ -225,7 +228,9 @@ def test_update_refuses_counts_beyond_the_data(size, channels, nbytes, frame_cou
 # raylib copies frame_count * channels * sampleSize/8 bytes from the start of the data: data that
 # ends at the end of a readable page, with an unreadable page after it, shows whether anything was
 # read past it (the process dies of SIGSEGV if so).
-PAGE_END = OPEN_DEVICE + """
+PAGE_END = (
+    OPEN_DEVICE
+    + """
 import mmap
 area = mmap.mmap(-1, 2 * mmap.PAGESIZE)
 start = ctypes.addressof(ctypes.c_char.from_buffer(area))
@@ -234,6 +239,7 @@ assert libc.mprotect(ctypes.c_void_p(start + mmap.PAGESIZE), mmap.PAGESIZE, 0) =
 def page_end(nbytes):
     return memoryview(area)[mmap.PAGESIZE - nbytes : mmap.PAGESIZE]
 """
+)
 
 
 def test_update_never_reads_past_the_data():
@@ -382,7 +388,11 @@ def test_methods_without_parameters_refuse_arguments(stream, name):
 def test_methods_are_function_objects_of_the_class():
     for name in ["unload", "update", "play", "pause", "resume", "stop"]:
         f = AudioStream.__dict__[name]
-        assert (f.__name__, f.__qualname__, f.__module__) == (name, f"AudioStream.{name}", "tarnel.pcmfeed.pcmfeed")
+        assert (f.__name__, f.__qualname__, f.__module__) == (
+            name,
+            f"AudioStream.{name}",
+            "tarnel.pcmfeed.pcmfeed",
+        )
     with pytest.raises(TypeError):
         AudioStream.play(object())
 

@@ -557,7 +557,8 @@ def table():
 
 
 @pytest.mark.parametrize(
-    "count, value, is_alias", [(None, None, False), (0, 1, False), (-1, 1, False), (1, 0, False), (1, 1, True)]
+    "count, value, is_alias",
+    [(None, None, False), (0, 1, False), (-1, 1, False), (1, 0, False), (1, 1, True)],
 )
 def test_slot_0_new_takes_a_record_and_makes_its_stream(raylib, table, path, count, value, is_alias):
     raw = raylib.LoadSound(path.encode())
@@ -647,9 +648,13 @@ def adpcm_wav(*, bits=16, block_align=2, channels=1, rate=8000):
     """A 108-byte WAV that claims MS-ADPCM; raylib's decoder makes 4294967176 frames of it."""
     coefficients = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
     extra = struct.pack("<HH", 2, len(coefficients)) + b"".join(struct.pack("<hh", *c) for c in coefficients)
-    fmt = struct.pack("<HHIIHHH", 2, channels, rate, rate * block_align, block_align, bits, len(extra)) + extra
+    fmt = (
+        struct.pack("<HHIIHHH", 2, channels, rate, rate * block_align, block_align, bits, len(extra)) + extra
+    )
     data = bytes(range(30))
-    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    body = (
+        b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+    )
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
@@ -735,9 +740,10 @@ for make in (lambda: cls(), lambda: cls.__new__(cls), lambda: type("Sub", (cls,)
         print("made")
 """
     )
-    assert proc.stdout.splitlines() == [
-        "tarnel.sound.sound did not finish loading (its import failed): Sound cannot be used"
-    ] * 4
+    assert (
+        proc.stdout.splitlines()
+        == ["tarnel.sound.sound did not finish loading (its import failed): Sound cannot be used"] * 4
+    )
 
 
 def test_a_failed_import_of_pcmfeed_fails_the_import_and_a_later_one_retries():
@@ -790,7 +796,10 @@ def cls(slots, **namespace):
         ("fake.AudioStream = cls(3, __pyx_vtable__=capsule)", "ValueError"),
         ("fake.AudioStream = cls(7)", "KeyError"),
         ("fake.AudioStream = cls(7, __pyx_vtable__=3)", "ValueError"),
-        ("fake.AudioStream = cls(8, __pyx_vtable__=capsule); warnings.simplefilter('error')", "RuntimeWarning"),
+        (
+            "fake.AudioStream = cls(8, __pyx_vtable__=capsule); warnings.simplefilter('error')",
+            "RuntimeWarning",
+        ),
     ],
     ids=["not a class", "no class", "smaller", "no table", "not a capsule", "larger, warning as error"],
 )

@@ -43,8 +43,14 @@ def test_256_swizzles_in_base_four_order():
 
 @pytest.mark.parametrize(
     "name, expected",
-    [("wzyx", (4, 3, 2, 1)), ("xxxx", (1, 1, 1, 1)), ("wwww", (4, 4, 4, 4)), ("zwxy", (3, 4, 1, 2)),
-     ("ywzw", (2, 4, 3, 4)), ("xyzw", (1, 2, 3, 4))],
+    [
+        ("wzyx", (4, 3, 2, 1)),
+        ("xxxx", (1, 1, 1, 1)),
+        ("wwww", (4, 4, 4, 4)),
+        ("zwxy", (3, 4, 1, 2)),
+        ("ywzw", (2, 4, 3, 4)),
+        ("xyzw", (1, 2, 3, 4)),
+    ],
 )
 def test_swizzle_examples(name, expected):
     assert components(getattr(Vector4(1, 2, 3, 4), name)) == tuple(map(float, expected))

@@ -109,8 +109,12 @@ def test_tuple_entries(kind, table, flag):
 @pytest.mark.parametrize("flag", [0, 1])
 @pytest.mark.parametrize(
     "entry, method",
-    [("to_round", "get_round"), ("to_abs", "get_abs"), ("to_neg", "get_neg"),
-     ("to_normalized", "get_normalized")],
+    [
+        ("to_round", "get_round"),
+        ("to_abs", "get_abs"),
+        ("to_neg", "get_neg"),
+        ("to_normalized", "get_normalized"),
+    ],
 )
 def test_in_place_entries_return_self(kind, table, flag, entry, method):
     v = kind.cls(*[2.5, -2.5, 0.5, -0.4][: kind.n])
@@ -158,8 +162,14 @@ def test_instance_layout(kind, table):
 
     released = [kind.make(7.0) for _ in range(10)]
     del released  # the next vectors come from the free list
-    for v in (kind.make(), kind.cls.__new__(kind.cls), kind.make() + kind.make(), table.new(*kind.values()),
-              getattr(kind.make(), kind.swizzles[0]), [kind.make() for _ in range(2000)][-1]):
+    for v in (
+        kind.make(),
+        kind.cls.__new__(kind.cls),
+        kind.make() + kind.make(),
+        table.new(*kind.values()),
+        getattr(kind.make(), kind.swizzles[0]),
+        [kind.make() for _ in range(2000)][-1],
+    ):
         pointer, data = layout(v)
         assert pointer == table_address(kind.cls)
         assert data == list(components(v))

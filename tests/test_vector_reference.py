@@ -26,8 +26,22 @@ def quiet_numpy():
 def notable(dtype):
     info = np.finfo(dtype)
     tiny, smallest, big = float(info.tiny), float(info.smallest_subnormal), float(info.max)
-    return [0.0, -0.0, smallest, -smallest, tiny, tiny - smallest, -tiny, big, -big,
-            1.0, 49.0, 0.1, 1e-30, 1e20]
+    return [
+        0.0,
+        -0.0,
+        smallest,
+        -smallest,
+        tiny,
+        tiny - smallest,
+        -tiny,
+        big,
+        -big,
+        1.0,
+        49.0,
+        0.1,
+        1e-30,
+        1e20,
+    ]
 
 
 @functools.cache
@@ -242,9 +256,30 @@ def test_repr_prints_each_component_as_python_prints_its_float(kind, patterns):
 
 @pytest.mark.parametrize(
     "value",
-    [1e16, 1e15, 9999999999999998.0, 1e-4, 1e-5, 0.00012, 5e-324, 1.7976931348623157e308, 0.1, 0.1 + 0.2,
-     123456789012345680.0, 2.0**53, 1e22, 1e23, -1.5e-7, 123e-300, 100.0, -0.0, math.inf, -math.inf, math.nan,
-     -math.nan],
+    [
+        1e16,
+        1e15,
+        9999999999999998.0,
+        1e-4,
+        1e-5,
+        0.00012,
+        5e-324,
+        1.7976931348623157e308,
+        0.1,
+        0.1 + 0.2,
+        123456789012345680.0,
+        2.0**53,
+        1e22,
+        1e23,
+        -1.5e-7,
+        123e-300,
+        100.0,
+        -0.0,
+        math.inf,
+        -math.inf,
+        math.nan,
+        -math.nan,
+    ],
 )
 def test_repr_at_the_edges_of_fixed_and_scientific_notation(value):
     from tarnel.vector4 import Vector4

@@ -126,8 +126,15 @@ def test_construction_sequence_length(kind, length, seq_type):
 
 @pytest.mark.parametrize(
     "argument, type_name",
-    [("ab", "str"), (None, "NoneType"), (5, "int"), (2.5, "float"), ({}, "dict"), (range(2), "range"),
-     (np.zeros(4), "ndarray")],
+    [
+        ("ab", "str"),
+        (None, "NoneType"),
+        (5, "int"),
+        (2.5, "float"),
+        ({}, "dict"),
+        (range(2), "range"),
+        (np.zeros(4), "ndarray"),
+    ],
     ids=repr,
 )
 def test_invalid_constructor_argument(kind, argument, type_name):
@@ -217,8 +224,16 @@ def test_static_constructors(kind):
         ("copy", None),
         ("copy", (1, 2, 3, 4)),
     ],
-    ids=["tuple-given-list", "list-given-tuple", "tuple-None", "list-None", "tuple-subclass", "list-subclass",
-         "vector-None", "vector-tuple"],
+    ids=[
+        "tuple-given-list",
+        "list-given-tuple",
+        "tuple-None",
+        "list-None",
+        "tuple-subclass",
+        "list-subclass",
+        "vector-None",
+        "vector-tuple",
+    ],
 )
 def test_static_constructor_refusals(kind, member, argument):
     member = kind.copy_ctor if member == "copy" else member
@@ -353,12 +368,27 @@ def test_results_come_from_the_free_list(kind, no_gc):
     cls, swizzle, values, ints = kind.cls, kind.swizzles[-1], kind.values(), list(range(kind.n))
     copy_ctor, singles = getattr(cls, kind.copy_ctor), (1.5,) * kind.n
     makers = {
-        "+": lambda: v + w, "-": lambda: v - w, "*": lambda: v * w, "/": lambda: v / w, "//": lambda: v // w,
-        "*s": lambda: v * 2.5, "/s": lambda: v / 3, "//s": lambda: v // 1.5, "neg": lambda: -v,
-        "swizzle": lambda: getattr(v, swizzle), "get_round": v.get_round, "get_abs": v.get_abs,
-        "get_neg": v.get_neg, "get_normalized": v.get_normalized, "copy": v.copy, "__copy__": v.__copy__,
-        "Vector()": cls, "Vector(values)": lambda: cls(*values), "Vector(v)": lambda: cls(v),
-        "from_ints": lambda: cls.from_ints(*ints), "copy constructor": lambda: copy_ctor(v),
+        "+": lambda: v + w,
+        "-": lambda: v - w,
+        "*": lambda: v * w,
+        "/": lambda: v / w,
+        "//": lambda: v // w,
+        "*s": lambda: v * 2.5,
+        "/s": lambda: v / 3,
+        "//s": lambda: v // 1.5,
+        "neg": lambda: -v,
+        "swizzle": lambda: getattr(v, swizzle),
+        "get_round": v.get_round,
+        "get_abs": v.get_abs,
+        "get_neg": v.get_neg,
+        "get_normalized": v.get_normalized,
+        "copy": v.copy,
+        "__copy__": v.__copy__,
+        "Vector()": cls,
+        "Vector(values)": lambda: cls(*values),
+        "Vector(v)": lambda: cls(v),
+        "from_ints": lambda: cls.from_ints(*ints),
+        "copy constructor": lambda: copy_ctor(v),
         "from_tuple": lambda: cls.from_tuple(singles),
     }
     held = drain(cls)  # an empty list, so that objects released by a bypass would stay in it
@@ -442,9 +472,39 @@ def test_floor_division_divides(kind):
         lambda v: v > v,
         lambda v: v >= v,
     ],
-    ids=["v+tuple", "v+1", "v-None", "v-list", "tuple+v", "2*v", "2/v", "2//v", "2-v", "v*str", "v/str",
-         "v//None", "v*Decimal", "v/Fraction", "v*complex", "v@v", "v%2", "v**2", "divmod", "v<<1", "+v",
-         "abs", "~v", "int", "float", "index", "round", "<", "<=", ">", ">="],
+    ids=[
+        "v+tuple",
+        "v+1",
+        "v-None",
+        "v-list",
+        "tuple+v",
+        "2*v",
+        "2/v",
+        "2//v",
+        "2-v",
+        "v*str",
+        "v/str",
+        "v//None",
+        "v*Decimal",
+        "v/Fraction",
+        "v*complex",
+        "v@v",
+        "v%2",
+        "v**2",
+        "divmod",
+        "v<<1",
+        "+v",
+        "abs",
+        "~v",
+        "int",
+        "float",
+        "index",
+        "round",
+        "<",
+        "<=",
+        ">",
+        ">=",
+    ],
 )
 def test_unsupported_operations(kind, operation):
     v = kind.make()
@@ -458,8 +518,16 @@ def test_other_vector_classes_are_refused_as_operands(kind):
     for other in KINDS:
         if other is not kind:
             w = other.make()
-            for op in (operator.add, operator.sub, operator.mul, operator.truediv, operator.floordiv,
-                       operator.iadd, operator.isub, operator.imul):
+            for op in (
+                operator.add,
+                operator.sub,
+                operator.mul,
+                operator.truediv,
+                operator.floordiv,
+                operator.iadd,
+                operator.isub,
+                operator.imul,
+            ):
                 with pytest.raises(TypeError):
                     op(v, w)
             assert v == kind.make() and v != w
@@ -539,8 +607,22 @@ def test_equality(kind):
 
 @pytest.mark.parametrize(
     "value",
-    [-1.0, -2.0, 0.5, -0.0, 2.0**24 + 2, 2.0**60, -(2.0**61), 2.0**61, 2.0**61 - 2**40, 2.0**62,
-     1e300, -1e-300, INF, -INF],
+    [
+        -1.0,
+        -2.0,
+        0.5,
+        -0.0,
+        2.0**24 + 2,
+        2.0**60,
+        -(2.0**61),
+        2.0**61,
+        2.0**61 - 2**40,
+        2.0**62,
+        1e300,
+        -1e-300,
+        INF,
+        -INF,
+    ],
     ids=repr,
 )
 def test_hash_of_a_component(kind, value):
@@ -580,8 +662,22 @@ def random_components(kind, count, seed):
     zeros, subnormals, the extremes, infinities and NaNs of both signs among them."""
     unsigned = np.uint32 if kind.single else np.uint64
     info = np.finfo(kind.dtype)
-    special = [0.0, -0.0, info.smallest_subnormal, -info.smallest_subnormal, info.tiny, info.max, -info.max,
-               INF, -INF, NAN, -NAN, 0.5, -1.0, 2.0**52 + 0.5]
+    special = [
+        0.0,
+        -0.0,
+        info.smallest_subnormal,
+        -info.smallest_subnormal,
+        info.tiny,
+        info.max,
+        -info.max,
+        INF,
+        -INF,
+        NAN,
+        -NAN,
+        0.5,
+        -1.0,
+        2.0**52 + 0.5,
+    ]
     patterns = np.random.default_rng(seed).integers(0, np.iinfo(unsigned).max, count * kind.n, dtype=unsigned)
     values = [float(x) for x in patterns.view(kind.dtype)]
     values[: len(special)] = [float(kind.dtype(x)) for x in special]
@@ -759,8 +855,14 @@ def test_repr(kind):
 
 def test_copying(kind):
     v = kind.make()
-    for c in (copy.copy(v), copy.deepcopy(v), v.copy(), v.__copy__(), v.__deepcopy__({}),
-              v.__deepcopy__(None)):
+    for c in (
+        copy.copy(v),
+        copy.deepcopy(v),
+        v.copy(),
+        v.__copy__(),
+        v.__deepcopy__({}),
+        v.__deepcopy__(None),
+    ):
         assert type(c) is kind.cls and c == v and c is not v
     nested = copy.deepcopy([v, v])
     assert nested[0] == v and nested[0] is not v
@@ -947,7 +1049,7 @@ def test_normalisation(kind):
     r = 1 / 5  # one reciprocal of the length, then a product per component
     assert components(v.get_normalized()) == tuple(kind.stored(x * r) for x in spread(kind, 3, 4))
     if kind.single:
-        assert components(v.get_normalized())[::kind.n - 1] == (0.6000000238418579, 0.800000011920929)
+        assert components(v.get_normalized())[:: kind.n - 1] == (0.6000000238418579, 0.800000011920929)
     assert components(kind.cls().get_normalized()) == (0.0,) * kind.n
     v = kind.cls()
     assert v.to_normalized() is v and components(v) == (0.0,) * kind.n

@@ -86,11 +86,13 @@ inline int lookup_attr(PyObject *o, PyObject *name, PyObject **result) noexcept 
 
 /// Adds one traceback entry under a member's qualified name to the pending exception, pointing at
 /// the line of C++ source where the member is declared or reports the failure.
-[[gnu::cold, gnu::noinline]] inline void add_traceback(const char *qualname, std::source_location where) noexcept {
+[[gnu::cold, gnu::noinline]] inline void add_traceback(const char *qualname,
+                                                       std::source_location where) noexcept {
     _PyTraceback_Add(qualname, package_path(where.file_name()), static_cast<int>(where.line()));
 }
 template <fixed_string Qual>
-[[gnu::cold, gnu::noinline]] void add_traceback(std::source_location where = std::source_location::current()) noexcept {
+[[gnu::cold, gnu::noinline]] void
+add_traceback(std::source_location where = std::source_location::current()) noexcept {
     add_traceback(cstr<Qual>(), where);
 }
 

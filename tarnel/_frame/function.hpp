@@ -22,8 +22,7 @@ namespace tarnel {
 /// type is a method descriptor, `v.method(x)` calls straight through with `v` as the first
 /// argument and no bound-method object is made.
 struct FunctionObject {
-    PyObject_HEAD
-    vectorcallfunc vectorcall;
+    PyObject_HEAD vectorcallfunc vectorcall;
     PyObject *name;
     PyObject *qualname;
     PyObject *module;
@@ -78,8 +77,7 @@ inline PyGetSetDef function_getset[] = {
 };
 
 inline PyTypeObject function_type = {
-    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0)
-    .tp_name = "tarnel_function",
+    .ob_base = PyVarObject_HEAD_INIT(nullptr, 0).tp_name = "tarnel_function",
     .tp_basicsize = sizeof(FunctionObject),
     .tp_dealloc = function_dealloc,
     .tp_vectorcall_offset = offsetof(FunctionObject, vectorcall),
@@ -132,9 +130,9 @@ template <std::size_t N> struct Params {
 };
 
 /// Binds positional and keyword arguments to `n` named parameters, all required.
-[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names, PyObject *(*const *interned)(),
-                                        Py_ssize_t n, PyObject *const *args, Py_ssize_t nargs,
-                                        PyObject *kwnames, PyObject **out) noexcept {
+[[gnu::noinline]] inline bool bind_slow(const char *fname, const char *const *names,
+                                        PyObject *(*const *interned)(), Py_ssize_t n, PyObject *const *args,
+                                        Py_ssize_t nargs, PyObject *kwnames, PyObject **out) noexcept {
     if (nargs > n) {
         if (n == 0)
             raise_format(PyExc_TypeError, "%s() takes no arguments (%zd given)", fname, nargs);
@@ -225,7 +223,7 @@ template <fixed_string Name> struct Any {
 };
 
 [[gnu::cold, gnu::noinline]] inline bool wrong_argument_type(const char *name, PyTypeObject *expected,
-                                                               PyObject *got) noexcept {
+                                                             PyObject *got) noexcept {
     PyErr_Format(PyExc_TypeError, "Argument '%s' has incorrect type (expected %s, got %s)", name,
                  expected->tp_name, Py_TYPE(got)->tp_name);
     return false;
@@ -362,7 +360,8 @@ template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noex
 /// `lead...` (the instance, for a method) followed by the converted values. A failure adds the
 /// traceback entry `Qual` at the member's declaration.
 template <fixed_string Qual, fixed_string Short, auto Impl, class... Ps, class... Lead>
-inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames, Lead... lead) noexcept {
+inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject *kwnames,
+                               Lead... lead) noexcept {
     constexpr std::size_t N = sizeof...(Ps);
     static constexpr Params<N> params{{cstr<Ps::name>()...}, {interned<Ps::name>...}};
     PyObject *bound[N == 0 ? 1 : N];
@@ -411,7 +410,8 @@ PyObject *bind_and_call_tuple_dict(PyObject *args, PyObject *kwds, Object *self,
         PyTuple_SET_ITEM(values.get(), nargs + i, Py_NewRef(value));
         ++i;
     }
-    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(), self);
+    return bind_and_call<Qual, Short, Impl, Ps...>(&PyTuple_GET_ITEM(values.get(), 0), nargs, kwnames.get(),
+                                                   self);
 }
 
 /// The parameters `Ps` of a class's `__init__`, declared once for both its binding and the
@@ -499,7 +499,8 @@ template <class C> struct members {
     template <fixed_string Name> static constexpr auto method_name = C::name + "." + Name;
 
     template <fixed_string Name, auto Impl, class... Ps>
-    static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+    static PyObject *method_entry(PyObject *, PyObject *const *args, size_t nargsf,
+                                  PyObject *kwnames) noexcept {
         Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         if (nargs < 1 || !C::check(args[0])) [[unlikely]] {
             PyObject *r = bad_self(cstr<Name>(), C::type_object(), args, nargs);
@@ -511,8 +512,10 @@ template <class C> struct members {
     }
 
     template <fixed_string Name, auto Impl, class... Ps>
-    static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
-        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
+    static PyObject *static_entry(PyObject *, PyObject *const *args, size_t nargsf,
+                                  PyObject *kwnames) noexcept {
+        return bind_and_call<qual<Name>, method_name<Name>, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf),
+                                                                         kwnames);
     }
 
     /// An instance method: `Impl(C::object *self, Ps::type...)`.
@@ -538,7 +541,8 @@ template <class C> struct members {
         return r;
     }
     /// A property setter: `Set(C::object *self, PyObject *value_or_null)` returning 0 or -1.
-    template <fixed_string Name, auto Set> static int setter(PyObject *self, PyObject *value, void *) noexcept {
+    template <fixed_string Name, auto Set>
+    static int setter(PyObject *self, PyObject *value, void *) noexcept {
         int r = Set(reinterpret_cast<typename C::object *>(self), value);
         if (r < 0) [[unlikely]]
             add_traceback(cstr<qual<Name> + ".__set__">(), member_site<qual<Name>>);
@@ -565,7 +569,8 @@ template <class C> struct members {
 template <fixed_string Module> struct module_functions {
     template <fixed_string Name, auto Impl, class... Ps>
     static PyObject *entry(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
-        return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf), kwnames);
+        return bind_and_call<Module + "." + Name, Name, Impl, Ps...>(args, PyVectorcall_NARGS(nargsf),
+                                                                     kwnames);
     }
     template <fixed_string Name, auto Impl, class... Ps>
     static constexpr FunctionDef function(std::source_location where = std::source_location::current()) {

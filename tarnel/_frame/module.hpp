@@ -80,7 +80,8 @@ inline int install_functions(PyObject *dict, const char *owner, const char *modu
 }
 
 /// Readies a class, publishes its native method table and sets the class in the module.
-inline int publish_class(PyObject *module, PyTypeObject *type, const char *name, const void *vtable) noexcept {
+inline int publish_class(PyObject *module, PyTypeObject *type, const char *name,
+                         const void *vtable) noexcept {
     if (PyType_Ready(type) < 0) return -1;
     // The capsule hands out the address; no module writes through it.
     owned capsule(PyCapsule_New(const_cast<void *>(vtable), nullptr, nullptr));
@@ -107,7 +108,7 @@ inline int install_class_functions(PyObject *module, PyTypeObject *type, const c
 /// The frame of one extension module. `Descriptor` provides `short_name`, `full_name` (fixed
 /// strings) and `static int init(PyObject *module)`, which fills and publishes its class or functions.
 template <class Descriptor> struct Module {
-    static inline PyObject *module = nullptr;   ///< the one module object of this process
+    static inline PyObject *module = nullptr;     ///< the one module object of this process
     static inline int64_t first_interpreter = -1; ///< the interpreter that first created it
 
     static int copy_spec_attr(PyObject *spec, PyObject *dict, const char *from, const char *to,

@@ -105,7 +105,8 @@ template <destructor Body> void dealloc_bounded(PyObject *self) noexcept {
 /// (Python code kept `self`, or the hook kept an exception that holds it): freeing it would leave
 /// that reference dangling, so the object lives on and the caller returns without freeing it.
 /// When such an object comes back to deallocation, its release is not run again.
-template <fixed_string Qual, class F> [[nodiscard]] bool release_in_dealloc(PyObject *self, F release) noexcept {
+template <fixed_string Qual, class F>
+[[nodiscard]] bool release_in_dealloc(PyObject *self, F release) noexcept {
     if (detail::resurrected && PySet_GET_SIZE(detail::resurrected) != 0 && detail::forget_resurrected(self))
         [[unlikely]]
         return true;

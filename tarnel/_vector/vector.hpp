@@ -132,8 +132,7 @@ template <fixed_string Letters> constexpr auto every_swizzle() {
 
 /// The instance record of a vector class: N components of type T.
 template <class T, int N> struct VectorObject {
-    PyObject_HEAD
-    const void *vtab;
+    PyObject_HEAD const void *vtab;
     T c[N];
 };
 
@@ -225,7 +224,9 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         for (int i = 1; i < N; ++i) s = s + a[i] * b[i];
         return s;
     }
-    static double length_of(object *s) noexcept { return std::sqrt(static_cast<double>(sum_of_squares(s->c))); }
+    static double length_of(object *s) noexcept {
+        return std::sqrt(static_cast<double>(sum_of_squares(s->c)));
+    }
 
     /// Normalised components into `out`: the squared length in the component type, then one
     /// reciprocal square root in double precision.
@@ -411,9 +412,15 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         normalized(s->c, out);
         return make([&](int i) { return out[i]; });
     }
-    static double distance_to(object *s, object *o, int) noexcept { return std::sqrt(distance_squared(s->c, o->c)); }
-    static double distance_squared_to(object *s, object *o, int) noexcept { return distance_squared(s->c, o->c); }
-    static double dot(object *s, object *o, int) noexcept { return static_cast<double>(dot_product(s->c, o->c)); }
+    static double distance_to(object *s, object *o, int) noexcept {
+        return std::sqrt(distance_squared(s->c, o->c));
+    }
+    static double distance_squared_to(object *s, object *o, int) noexcept {
+        return distance_squared(s->c, o->c);
+    }
+    static double dot(object *s, object *o, int) noexcept {
+        return static_cast<double>(dot_product(s->c, o->c));
+    }
 
     /// The slots every vector class's native method table shares, from `cfrom_list` to `dot` in
     /// table order; a class's own table puts `new` (and its own entries) around them.
@@ -449,13 +456,34 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         double (*dot)(object *, object *, int);
     };
     static constexpr SharedEntries shared_entries = {
-        cfrom_list,    components::from_ints, components::from_floats, cfrom_tuple,
-        copy_of,       components::new_,      sum,                     difference,
-        add_in_place,  subtract_in_place,     multiply_in_place,       store_sum,
-        sadd,          get_tuple,             c_get_tuple,             to_round,
-        get_round,     to_abs,                get_abs,                 to_neg,
-        get_neg,       get_int_tuple,         get_rounded_tuple,       copy,
-        to_normalized, get_normalized,        distance_to,             distance_squared_to,
+        cfrom_list,
+        components::from_ints,
+        components::from_floats,
+        cfrom_tuple,
+        copy_of,
+        components::new_,
+        sum,
+        difference,
+        add_in_place,
+        subtract_in_place,
+        multiply_in_place,
+        store_sum,
+        sadd,
+        get_tuple,
+        c_get_tuple,
+        to_round,
+        get_round,
+        to_abs,
+        get_abs,
+        to_neg,
+        get_neg,
+        get_int_tuple,
+        get_rounded_tuple,
+        copy,
+        to_normalized,
+        get_normalized,
+        distance_to,
+        distance_squared_to,
         dot,
     };
 
@@ -480,7 +508,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         Py_ssize_t n = PyObject_Length(other);
         if (n < 0) return false;
         if (n != N) {
-            PyErr_Format(PyExc_TypeError, "%s takes a sequence of length %d, but got %zd", cstr<init_name>(), N, n);
+            PyErr_Format(PyExc_TypeError, "%s takes a sequence of length %d, but got %zd", cstr<init_name>(),
+                         N, n);
             return false;
         }
         for (int i = 0; i < N; ++i) {
@@ -508,7 +537,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         if (has) return store_from_attributes(s, other);
         if (PyList_Check(other) || PyTuple_Check(other)) return store_from_sequence(s, other);
         owned tn(type_name(other));
-        if (tn) PyErr_Format(PyExc_TypeError, "%s invalid constructor argument: %U", cstr<init_name>(), tn.get());
+        if (tn)
+            PyErr_Format(PyExc_TypeError, "%s invalid constructor argument: %U", cstr<init_name>(), tn.get());
         return false;
     }
 
@@ -527,8 +557,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
             for (int i = 0; i < N; ++i) s->c[i] = T(0);
             return true;
         }
-        PyErr_Format(PyExc_TypeError, "%s takes 0, 1, or %d arguments, but %zd were given", cstr<init_name>(), N,
-                     nargs);
+        PyErr_Format(PyExc_TypeError, "%s takes 0, 1, or %d arguments, but %zd were given", cstr<init_name>(),
+                     N, nargs);
         return false;
     }
 
@@ -543,7 +573,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
             no_keywords();
             return -1;
         }
-        if (!init_impl(reinterpret_cast<object *>(self), &PyTuple_GET_ITEM(args, 0), PyTuple_GET_SIZE(args))) {
+        if (!init_impl(reinterpret_cast<object *>(self), &PyTuple_GET_ITEM(args, 0),
+                       PyTuple_GET_SIZE(args))) {
             add_traceback<qual<"__init__">>();
             return -1;
         }
@@ -552,7 +583,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
 
     /// Calling the class: allocation, then `__init__`, with no argument tuple in between.
     /// The class cannot be subclassed, so it is only ever called as itself.
-    static PyObject *type_vectorcall(PyObject *, PyObject *const *args, size_t nargsf, PyObject *kwnames) noexcept {
+    static PyObject *type_vectorcall(PyObject *, PyObject *const *args, size_t nargsf,
+                                     PyObject *kwnames) noexcept {
         if (kwnames && PyTuple_GET_SIZE(kwnames) != 0) [[unlikely]] {
             no_keywords();
             return nullptr;
@@ -594,7 +626,9 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
         double k;
         bool failed;
         if (!scalar_of(b, k, failed)) Py_RETURN_NOTIMPLEMENTED;
-        PyObject *r = failed ? nullptr : make([&](int i) { return static_cast<T>(num_op(static_cast<double>(s->c[i]), k)); });
+        PyObject *r =
+            failed ? nullptr
+                   : make([&](int i) { return static_cast<T>(num_op(static_cast<double>(s->c[i]), k)); });
         if (!r) add_traceback<qual<Op>>();
         return r;
     }
@@ -626,7 +660,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
             [](double x, double k) { return std::floor(x / k); });
     }
 
-    template <fixed_string Op> [[gnu::cold, gnu::noinline]] static PyObject *operand_error(PyObject *b) noexcept {
+    template <fixed_string Op>
+    [[gnu::cold, gnu::noinline]] static PyObject *operand_error(PyObject *b) noexcept {
         wrong_argument_type("other", &type, b);
         add_traceback<qual<Op>>();
         return nullptr;
@@ -740,7 +775,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
 
     static int mp_ass_subscript(PyObject *self, PyObject *key, PyObject *value) noexcept {
         if (!value) {
-            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %s", cstr<qualname>());
+            PyErr_Format(PyExc_NotImplementedError, "Subscript deletion not supported by %s",
+                         cstr<qualname>());
             add_traceback<qual<"__delitem__">>();
             return -1;
         }
@@ -827,7 +863,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     // Properties: the components, the generated swizzles, and the length
     // -----------------------------------------------------------------------------------------
 
-    template <int I> static constexpr fixed_string<2> letter = [] {
+    template <int I>
+    static constexpr fixed_string<2> letter = [] {
         fixed_string<2> s;
         s.s[0] = Tr::letters[I];
         return s;
@@ -909,7 +946,8 @@ struct Vector : Class<Vector<Tr>, Tr::short_name, Tr::name, VectorObject<typenam
     static constexpr const char *int_tuple_text = cstr<tuple_text<"int">()>();
 
     /// A Python method over a native entry that takes the skip-dispatch flag last.
-    template <auto Entry> static constexpr auto flagged = [](object *s, auto... a) noexcept { return Entry(s, a..., 1); };
+    template <auto Entry>
+    static constexpr auto flagged = [](object *s, auto... a) noexcept { return Entry(s, a..., 1); };
 
     static PyObject *dunder_deepcopy(object *s, PyObject *) noexcept { return copy_of(s); }
     static PyObject *dunder_copy(object *s) noexcept { return copy_of(s); }

@@ -241,7 +241,8 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
 
     static void dealloc(PyObject *self) noexcept {
         PyObject_GC_UnTrack(self);
-        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as_object(o)); })) [[unlikely]]
+        if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as_object(o)); }))
+            [[unlikely]]
             return;
         Py_CLEAR(as_object(self)->texture);
         Py_CLEAR(as_object(self)->depth);
@@ -266,7 +267,9 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
 
     static PyObject *py_begin(object *s) noexcept { return begin_mode(s) ? Py_NewRef(Py_None) : nullptr; }
     static PyObject *py_end(object *s) noexcept { return end_mode(s) ? Py_NewRef(Py_None) : nullptr; }
-    static PyObject *py_enter(object *s) noexcept { return begin_mode(s) ? Py_NewRef(as_python(s)) : nullptr; }
+    static PyObject *py_enter(object *s) noexcept {
+        return begin_mode(s) ? Py_NewRef(as_python(s)) : nullptr;
+    }
     static PyObject *py_exit(object *s, PyObject *, PyObject *, PyObject *) noexcept {
         return end_mode(s) ? Py_NewRef(Py_False) : nullptr;
     }

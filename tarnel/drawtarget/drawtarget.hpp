@@ -14,8 +14,8 @@ struct object {
     PyObject ob_base; // the object header (PyObject_HEAD)
     const VTable *vtab;
     ::RenderTexture2D raw;
-    PyObject *texture; ///< `_texture`: view of the colour attachment, or None
-    PyObject *depth;   ///< `_depth`: view of the depth attachment, or None
+    PyObject *texture;  ///< `_texture`: view of the colour attachment, or None
+    PyObject *depth;    ///< `_depth`: view of the depth attachment, or None
     window::Stamp made; ///< the window and thread `raw` was loaded under
 };
 

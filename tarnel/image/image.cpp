@@ -6,9 +6,9 @@ namespace {
 
 using namespace tarnel;
 
-using ImageClass = RecordView<"image", "Image", image::object, image::VTable, ViewField<"width", &::Image::width>,
-                              ViewField<"height", &::Image::height>, ViewField<"mipmaps", &::Image::mipmaps>,
-                              ViewField<"format", &::Image::format>>;
+using ImageClass = RecordView<"image", "Image", image::object, image::VTable,
+                              ViewField<"width", &::Image::width>, ViewField<"height", &::Image::height>,
+                              ViewField<"mipmaps", &::Image::mipmaps>, ViewField<"format", &::Image::format>>;
 
 constinit image::VTable vtable = {ImageClass::new_};
 

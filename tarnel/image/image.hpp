@@ -10,8 +10,7 @@ namespace tarnel::image {
 struct VTable;
 
 struct object {
-    PyObject_HEAD
-    const VTable *vtab;
+    PyObject_HEAD const VTable *vtab;
     ::Image raw;
 };
 

@@ -7,8 +7,8 @@ using namespace tarnel;
 using pcmfeed::AudioStreamObject;
 using pcmfeed::AudioStreamVTable;
 
-struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", AudioStreamObject, AudioStreamVTable,
-                                Subclassing::open> {
+struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", AudioStreamObject,
+                                AudioStreamVTable, Subclassing::open> {
 
     static constexpr PyTypeObject slots() {
         return {
@@ -129,7 +129,8 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
 
     static bool valid(object *s) noexcept { return s->raw.buffer && IsAudioStreamValid(s->raw); }
 
-    template <fixed_string Name, auto Field, auto Set> using cached = cached_float<AudioStreamClass, Name, Field, Set>;
+    template <fixed_string Name, auto Field, auto Set>
+    using cached = cached_float<AudioStreamClass, Name, Field, Set>;
 
     static constexpr PropertyDef properties[] = {
         property<"valid", valid>(),

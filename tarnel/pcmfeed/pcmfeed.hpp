@@ -12,8 +12,7 @@ namespace tarnel::pcmfeed {
 
 /// The instance record of tarnel.pcmfeed.pcmfeed.AudioStream.
 struct AudioStreamObject {
-    PyObject_HEAD
-    const void *vtab;
+    PyObject_HEAD const void *vtab;
     ::AudioStream raw;
     int is_owner;
     float volume;
@@ -90,6 +89,7 @@ class FrameView {
 };
 
 /// Both audio classes refuse pickling and copying with the same message.
-inline constexpr fixed_string pickling_refused = "self._raw cannot be converted to a Python object for pickling";
+inline constexpr fixed_string pickling_refused =
+    "self._raw cannot be converted to a Python object for pickling";
 
 } // namespace tarnel::pcmfeed

@@ -19,8 +19,7 @@ struct SoundVTable;
 /// the list when it is released) and releases them before itself. A released alias reads
 /// `valid` False.
 struct SoundObject {
-    PyObject_HEAD
-    const SoundVTable *vtab;
+    PyObject_HEAD const SoundVTable *vtab;
     ::Sound raw;
     int is_alias;
     float volume;
@@ -40,7 +39,8 @@ struct SoundVTable {
 };
 
 struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable, Subclassing::open> {
-    using AudioStream = ImportedClass<"tarnel.pcmfeed.pcmfeed", "AudioStream", AudioStreamObject, AudioStreamVTable>;
+    using AudioStream =
+        ImportedClass<"tarnel.pcmfeed.pcmfeed", "AudioStream", AudioStreamObject, AudioStreamVTable>;
     using imports = std::tuple<AudioStream>;
 
     static constexpr PyTypeObject slots() {
@@ -282,7 +282,8 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
     static PyObject *frame_count(object *s) noexcept { return PyLong_FromUnsignedLong(s->raw.frameCount); }
     static PyObject *stream(object *s) noexcept { return Py_NewRef(s->stream); }
 
-    template <fixed_string Name, auto Field, auto Set> using cached = cached_float<SoundClass, Name, Field, Set>;
+    template <fixed_string Name, auto Field, auto Set>
+    using cached = cached_float<SoundClass, Name, Field, Set>;
 
     static constexpr PropertyDef properties[] = {
         property<"valid", valid>(),

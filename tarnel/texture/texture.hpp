@@ -8,8 +8,7 @@ namespace tarnel::texture {
 struct VTable;
 
 struct object {
-    PyObject_HEAD
-    const VTable *vtab;
+    PyObject_HEAD const VTable *vtab;
     ::Texture raw;
     int filter; ///< `_filter`
     int wrap;   ///< `_wrap`
