@@ -5,7 +5,12 @@ files; raylib.h; and the vector class a shared vector test runs on. Plain helper
 import wave
 
 import pytest
-from growth import pytest_addoption, pytest_runtest_call, pytest_runtest_protocol  # noqa: F401
+from growth import (  # noqa: F401
+    pytest_addoption,
+    pytest_configure,
+    pytest_runtest_call,
+    pytest_runtest_protocol,
+)
 
 from helpers import KINDS, LOG_WARNING, OPEN_RAYLIB, Raylib, RaylibHeader, raylib_path
 

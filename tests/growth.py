@@ -5,7 +5,11 @@ blocks, C heap, raylib's GPU objects) grows on every one of the last runs. Tests
 child interpreters run once: their memory is not this process's."""
 
 import gc
+import linecache
+import re
+import struct
 import sys
+import typing
 
 import pytest
 from _pytest.runner import runtestprotocol
@@ -29,6 +33,16 @@ def pytest_addoption(parser):
     )
 
 
+def pytest_configure(config):
+    """Hypothesis draws new examples on every run, each filling its caches a little more: under
+    the check every run of a property test draws the same ones, and none come from a database."""
+    if config.getoption("--growth") > MEASURED:
+        import hypothesis
+
+        hypothesis.settings.register_profile("growth", derandomize=True, database=None)
+        hypothesis.settings.load_profile("growth")
+
+
 def gl_objects():
     """How many framebuffers, textures and renderbuffers the window's context holds (names 1-511)."""
     rl = OPEN_RAYLIB.get("lib")
@@ -39,7 +53,23 @@ def gl_objects():
     )
 
 
+def clear_caches():
+    """Empties the caches the interpreter and the standard library fill as a side effect of
+    running anything, as CPython's own refleak hunting does between runs: each would otherwise
+    keep a few blocks per run until it is full. The largest is the type attribute cache, which
+    keeps every attribute name looked up (a name made at run time, such as one parsed from a file,
+    is a new string each run); the others keep compiled patterns, source lines and
+    parametrised generic aliases."""
+    sys._clear_type_cache()
+    re.purge()
+    linecache.clearcache()
+    struct._clearcache()
+    for cleanup in getattr(typing, "_cleanups", ()):
+        cleanup()
+
+
 def snapshot():
+    clear_caches()
     gc.collect()
     heap = heap_in_use()
     return sys.getallocatedblocks(), heap or 0, gl_objects()

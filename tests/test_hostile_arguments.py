@@ -14,6 +14,7 @@ import types
 
 import pytest
 
+import helpers
 import tarnel.audio.audio as audio_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
@@ -276,10 +277,52 @@ def targets(path):
     return made, [sound, alias, stream, rt]
 
 
-def mutation(obj):
+class Overwritten:
+    """What `__init__` again on a live stream or render texture leaves behind: it overwrites the
+    record it held without releasing it, so that raylib's stream or framebuffer becomes its
+    caller's to release (here, the test's: else the growth check sees them pile up)."""
+
+    def __init__(self, raylib):
+        self.raylib = raylib
+        self.noted = {}
+
+    def note(self, obj):
+        """Remembers the record `obj` holds now, before an `__init__` that may overwrite it."""
+        if isinstance(obj, AudioStream):
+            instance = helpers.AudioStreamInstance.of(obj)
+            if instance.is_owner and instance.raw.buffer:
+                raw = helpers.AudioStreamRecord.from_buffer_copy(instance.raw)
+                self.noted[("stream", raw.buffer)] = (obj, raw)
+        elif isinstance(obj, RenderTexture) and obj.id:
+            raw = helpers.RenderTexture(obj.id, texture_record(obj.texture), texture_record(obj.depth))
+            self.noted[("framebuffer", obj.id)] = (obj, raw)
+
+    def calling_init(self, obj):
+        def init(*args, **kwargs):
+            self.note(obj)
+            return obj.__init__(*args, **kwargs)
+
+        return init
+
+    def release(self):
+        """Releases each noted record its object no longer holds (and nothing else released)."""
+        for (kind, key), (obj, raw) in self.noted.items():
+            if kind == "stream" and helpers.AudioStreamInstance.of(obj).raw.buffer != key:
+                self.raylib.UnloadAudioStream(raw)
+            # An unload between the two released it already; its name may then be the new one's.
+            elif kind == "framebuffer" and obj.id != key and helpers.gl_is(self.raylib, "Framebuffer", key):
+                self.raylib.UnloadRenderTexture(raw)
+        self.noted.clear()
+
+
+def texture_record(texture):
+    return helpers.Texture(texture.id, texture.width, texture.height, texture.mipmaps, texture.format)
+
+
+def mutation(obj, overwritten):
     """What a hostile conversion does to the object being called."""
     if isinstance(obj, AudioStream):
-        return lambda: obj.__init__(44100, 32, 2)
+        return lambda: overwritten.calling_init(obj)(44100, 32, 2)
     if isinstance(obj, RenderTexture):
         return obj.unload
     if isinstance(obj, Sound):
@@ -316,8 +359,9 @@ def test_class_members(cls, caller, window, audio_device, write_wav):
     made, keep = targets(write_wav(4800))
     instances = made[cls.__name__]
     fresh = instances[0]
+    overwritten = Overwritten(audio_device)
     for instance in instances:
-        mutating = Mutating(mutation(instance))
+        mutating = Mutating(mutation(instance, overwritten))
         for name, member in vars(cls).items():
             if isinstance(member, staticmethod):
                 call = getattr(cls, name)
@@ -360,11 +404,12 @@ def test_class_members(cls, caller, window, audio_device, write_wav):
         for op in (operator.neg, operator.pos, abs, hash, repr, bool, len, list, operator.index, int, float):
             caller(instance, op, instance)
     # the constructor itself, and its __init__ again on a live object
-    mutating = Mutating(mutation(fresh))
+    mutating = Mutating(mutation(fresh, overwritten))
     init_arity = arity(cls) if cls.__init__ is not object.__init__ else 0
     call_with_values(caller, fresh, cls, init_arity, mutating)
     if init_arity:
-        call_with_values(caller, fresh, fresh.__init__, init_arity, mutating)
+        call_with_values(caller, fresh, overwritten.calling_init(fresh), init_arity, mutating)
+    overwritten.release()
     del keep
 
 
