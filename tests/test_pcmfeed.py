@@ -22,6 +22,7 @@ from helpers import (
     assert_refuses_arguments,
     entries,
     fields,
+    heap_in_use,
     native_table,
     optional,
     run_python,
@@ -270,6 +271,20 @@ def test_more_channels_than_the_mixer_handles_load_nothing(channels):
     assert (raw.buffer, raw.sampleRate, raw.sampleSize, raw.channels) == (None, 44100, 16, channels % 2**32)
     s.update(bytes(8), 0)
     s.unload()
+
+
+@pytest.mark.parametrize("args", [(0, 16, 2), (44100, 16, 0), (0, 8, 0)])
+def test_a_format_the_converter_refuses_loads_nothing_and_keeps_no_memory(args):
+    # raylib allocates the stream's samples, then drops them without freeing when miniaudio
+    # refuses the converter (100 KB a stream at the default buffer size).
+    heap = heap_in_use()
+    for _ in range(100):
+        s = AudioStream(*args)
+        assert s.valid is False and AudioStreamInstance.of(s).raw.buffer is None
+        s.update(bytes(8), 0)
+        del s
+    if heap is not None:
+        assert heap_in_use() - heap < 1_000_000
 
 
 def test_update_sizes_frames_by_the_format_the_stream_has_once_the_data_is_held():

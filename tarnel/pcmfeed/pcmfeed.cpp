@@ -46,11 +46,15 @@ struct AudioStreamClass : Class<AudioStreamClass, "pcmfeed", "AudioStream", Audi
     /// raylib's LoadAudioStream still sizes its converter by the count, channel weights and maps
     /// included: -1 (4294967295 channels) costs gigabytes of memory and seconds before anything is
     /// played. Such a stream is not loaded: the record is the one raylib gives a failed load.
+    ///
+    /// A sample rate or channel count of 0 is not loaded either: miniaudio refuses the converter,
+    /// and raylib's LoadAudioBuffer then frees the buffer's record but not the sample storage it
+    /// had already allocated (a whole stream's worth, 100 KB at the default buffer size).
     static ::AudioStream load(int sample_rate, int sample_size, int channels) noexcept {
         constexpr unsigned max_channels = 254;
         auto rate = static_cast<unsigned>(sample_rate), size = static_cast<unsigned>(sample_size),
              count = static_cast<unsigned>(channels);
-        if (count > max_channels) [[unlikely]]
+        if (count > max_channels || count == 0 || rate == 0) [[unlikely]]
             return {nullptr, nullptr, rate, size, count};
         return LoadAudioStream(rate, size, count);
     }
