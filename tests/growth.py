@@ -41,6 +41,10 @@ def pytest_configure(config):
 
         hypothesis.settings.register_profile("growth", derandomize=True, database=None)
         hypothesis.settings.load_profile("growth")
+    config.addinivalue_line(
+        "markers",
+        "growth_gpu_only(reason): the growth check counts only raylib's GPU objects for this test",
+    )
 
 
 def gl_objects():
@@ -66,6 +70,10 @@ def clear_caches():
     struct._clearcache()
     for cleanup in getattr(typing, "_cleanups", ()):
         cleanup()
+    # Hypothesis keeps one record per random generator it drew from, weakly keyed by the
+    # generator but holding it, so that each run's stays for good.
+    data = sys.modules.get("hypothesis.internal.conjecture.data")
+    getattr(data, "_DRAW_CHOICE_DATA", {}).clear()
 
 
 def snapshot():
@@ -75,10 +83,10 @@ def snapshot():
     return sys.getallocatedblocks(), heap or 0, gl_objects()
 
 
-def grew(deltas):
-    """Whether blocks, heap or GPU objects grew on each of the measured runs."""
+def grew(deltas, measures=range(3)):
+    """Whether blocks, heap or GPU objects (those of `measures`) grew on each of the measured runs."""
     slack = [BLOCK_SLACK, HEAP_SLACK, 0]
-    return any(all(d is not None and d > slack[i] for d in deltas[i]) for i in range(3))
+    return any(all(d is not None and d > slack[i] for d in deltas[i]) for i in measures)
 
 
 CALL_GROWTH = pytest.StashKey()
@@ -113,12 +121,16 @@ def pytest_runtest_protocol(item, nextitem):
     deltas = [[None] * MEASURED for _ in range(3)]
     # What measuring itself leaves alive around a body (pluggy's result, the snapshots): the same
     # runs with a body that does nothing.
-    body = item.obj
-    item.obj = lambda **fixtures: None
+    # A property test keeps Hypothesis around its body (the same examples drawn, the runner's own
+    # records of each run): only the body it calls with them is made empty.
+    hypothesis = getattr(item.obj, "hypothesis", None)
+    holder, attribute = (hypothesis, "inner_test") if hypothesis is not None else (item, "obj")
+    body = getattr(holder, attribute)
+    setattr(holder, attribute, lambda *args, **fixtures: None)
     for _ in range(2):
         reports = runtestprotocol(item, nextitem=item.parent, log=False)
     baseline = item.stash.get(CALL_GROWTH, (0, 0, 0))
-    item.obj = body
+    setattr(holder, attribute, body)
     for run in range(runs):
         # The item's own fixtures are set up and torn down each time; the wider ones (its
         # parent's chain) stay.
@@ -129,7 +141,7 @@ def pytest_runtest_protocol(item, nextitem):
         for i in range(3):
             deltas[i][run % MEASURED] = grown[i] - baseline[i]
     item.session._setupstate.teardown_exact(nextitem)
-    growing = grew(deltas)
+    growing = grew(deltas, [2] if item.get_closest_marker("growth_gpu_only") else range(3))
     for report in reports:
         if growing and report.when == "call":
             report.outcome = "failed"

@@ -8,6 +8,7 @@ import gc
 import pickle
 import sys
 import textwrap
+import types
 from ctypes import c_int, py_object
 
 import pytest
@@ -412,13 +413,14 @@ class Flaky(RenderTexture):
         return RenderTexture.valid.__get__(self) if self.failure is None else self.failure
 
 
+# Made afresh in each test: an exception instance raised again keeps growing its traceback.
 @pytest.mark.parametrize(
-    "failure, error", [(LookupError("valid"), LookupError), (Truthless(), ArithmeticError)]
+    "failure, error", [(lambda: LookupError("valid"), LookupError), (Truthless, ArithmeticError)]
 )
 def test_raising_valid_at_unload_releases_nothing(gpu, failure, error):
     rt = Flaky(8, 8)
     fbo = rt.id
-    rt.failure = failure
+    rt.failure = failure()
     with pytest.raises(error) as info:
         rt.unload()
     assert has_entries(info.value, f"{QUAL}.unload", f"{QUAL}.c_unload")
@@ -431,10 +433,17 @@ def test_raising_valid_at_unload_releases_nothing(gpu, failure, error):
     assert rt.id == 0 and not gl_is(gpu, "Framebuffer", fbo)
 
 
+def collecting(seen):
+    """An unraisable hook that keeps each report in `seen`, copied: the hook's own record is not
+    tracked by the cycle collector, so that a cycle through it (report, exception, traceback, the
+    test's frame, `seen`) would never be freed."""
+    return lambda report: seen.append(types.SimpleNamespace(object=report.object, exc_value=report.exc_value))
+
+
 def test_raising_valid_at_deallocation_goes_to_the_unraisable_hook(gpu, monkeypatch):
     gc.collect()
     seen = []
-    monkeypatch.setattr(sys, "unraisablehook", seen.append)
+    monkeypatch.setattr(sys, "unraisablehook", collecting(seen))
     # Class attributes: an instance's own dictionary is cleared before its base class deallocates.
     rt = type("Failing", (Flaky,), {"failure": LookupError("valid")})(8, 8)
     raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
@@ -452,7 +461,7 @@ def test_raising_valid_at_deallocation_goes_to_the_unraisable_hook(gpu, monkeypa
 def test_exception_holding_the_object_at_deallocation_keeps_it_alive(gpu, monkeypatch):
     gc.collect()
     seen = []
-    monkeypatch.setattr(sys, "unraisablehook", seen.append)
+    monkeypatch.setattr(sys, "unraisablehook", collecting(seen))
 
     class Missing(RenderTexture):
         @property

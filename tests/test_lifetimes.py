@@ -100,6 +100,10 @@ def live(cls):
 # keeps the value of the last step of an example until the next begins.
 
 
+# Hypothesis's state machines keep what each run made (the machine class is new on every run, and
+# Hypothesis caches per class), so that the growth check cannot read this process's memory across
+# runs; the test itself counts every stream and framebuffer made and released.
+@pytest.mark.growth_gpu_only
 def test_audio_lifetimes(audio_device, sound_path):
     raylib = audio_device
 
@@ -192,6 +196,10 @@ def test_audio_lifetimes(audio_device, sound_path):
         assert heap_in_use() - heap < 3_000_000
 
 
+# Hypothesis's state machines keep what each run made (the machine class is new on every run, and
+# Hypothesis caches per class), so that the growth check cannot read this process's memory across
+# runs; the test itself counts every stream and framebuffer made and released.
+@pytest.mark.growth_gpu_only
 def test_render_texture_lifetimes(window):
     raylib = window
 
