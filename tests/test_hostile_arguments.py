@@ -299,8 +299,13 @@ class Overwritten:
 
     def calling_init(self, obj):
         def init(*args, **kwargs):
+            # Noted again afterwards: a hostile argument of an enclosing `__init__` may call this
+            # one, whose record the enclosing one then overwrites.
             self.note(obj)
-            return obj.__init__(*args, **kwargs)
+            try:
+                return obj.__init__(*args, **kwargs)
+            finally:
+                self.note(obj)
 
         return init
 
