@@ -105,10 +105,17 @@ test-valgrind: install
 	    $(VENV)/bin/python -P -m pytest -p no:cacheprovider $(or $(PYTEST_ARGS),-q $(VALGRIND_TESTS))
 
 ## test-growth: every test run GROWTH_RUNS times in one process, failing on steady growth of memory
-##              blocks, C heap or raylib's GPU objects (tests/growth.py)
+##              blocks, C heap or raylib's GPU objects (tests/growth.py). Each test module runs in a
+##              process (and on a virtual screen) of its own, GROWTH_JOBS of them at a time; each
+##              one's output is printed when it ends.
 GROWTH_RUNS ?= 6
+GROWTH_JOBS ?= $(shell nproc 2>/dev/null || echo 1)
+GROWTH_MODULES ?= $(wildcard tests/test_*.py)
 test-growth: install
-	scripts/headless.sh $(VENV)/bin/pytest -p no:cacheprovider --growth $(GROWTH_RUNS) $(PYTEST_ARGS)
+	printf '%s\n' $(GROWTH_MODULES) | xargs -P $(GROWTH_JOBS) -I{} sh -c \
+	    'out=$$(scripts/headless.sh $(VENV)/bin/pytest -p no:cacheprovider -q --growth $(GROWTH_RUNS) \
+	     $(PYTEST_ARGS) "$$1" 2>&1); status=$$?; printf "== %s\n%s\n" "$$1" "$$out"; exit $$status' \
+	    sh {}
 
 ## test-asan: the whole suite against modules built with AddressSanitizer and UndefinedBehaviorSanitizer
 ##            (in build-asan/, installed into build-asan/site-$(PYTHON), vector free lists off), the sanitizer

@@ -1190,6 +1190,34 @@ def test_release_off_the_windows_thread():
     )
 
 
+def test_drawing_into_it_off_the_windows_thread_is_refused():
+    run_python(
+        script(
+            RAYLIB,
+            GL,
+            """
+        import threading
+        rl.InitWindow(64, 64, b"threads")
+        rt = RenderTexture(16, 16)
+        errors = []
+        def draw(call):
+            try:
+                call()
+            except RuntimeError as e:
+                errors.append(str(e))
+        for call in (rt.begin, rt.end, rt.__enter__, lambda: rt.__exit__(None, None, None)):
+            t = threading.Thread(target=draw, args=(call,))
+            t.start()
+            t.join()
+        assert errors == ["a RenderTexture can be drawn into only on the thread of the window it was made in"] * 4
+        with rt:
+            pass
+        assert rt.valid and gl_is("Framebuffer", rt.id)
+        """,
+        )
+    )
+
+
 def test_a_trace_log_callback_that_reaches_the_render_texture_during_its_release():
     proc = run_python(
         script(

@@ -418,9 +418,20 @@ def test_class_members(cls, caller, window, audio_device, write_wav):
     del keep
 
 
+# Closing the window makes the test open raylib's window again, and every window raylib opens
+# keeps some 10-30 KB of C heap in GLFW and the GL driver (raylib's own calls alone do the same):
+# the growth check counts only GPU objects there.
+REOPENS_THE_WINDOW = {(window_module, "close_window")}
+
+
 @pytest.mark.parametrize(
     "module, name",
-    [(m, n) for m in FUNCTION_MODULES for n, v in vars(m).items() if is_function(v)],
+    [
+        pytest.param(m, n, marks=[pytest.mark.growth_gpu_only] if (m, n) in REOPENS_THE_WINDOW else [])
+        for m in FUNCTION_MODULES
+        for n, v in vars(m).items()
+        if is_function(v)
+    ],
     ids=lambda x: x if isinstance(x, str) else x.__name__.rsplit(".", 1)[1],
 )
 def test_module_functions(module, name, caller, window, audio_device, tmp_path, monkeypatch):

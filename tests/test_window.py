@@ -101,13 +101,15 @@ def test_no_display_gives_raylibs_reason():
 
 def test_drawing_ends_the_frame_also_when_the_block_raises(window, monkeypatch):
     ended = []
-    monkeypatch.setattr(tw, "end_drawing", lambda: ended.append(True) or window.EndDrawing())
-    with pytest.raises(ZeroDivisionError), tw.drawing():
-        raise ZeroDivisionError
-    assert ended == [True]
-    with tw.drawing() as frame:
-        assert frame is not None
-    assert ended == [True, True]
+    # Undone within the test, so that the growth check sees nothing of it left behind.
+    with monkeypatch.context() as patch:
+        patch.setattr(tw, "end_drawing", lambda: ended.append(True) or window.EndDrawing())
+        with pytest.raises(ZeroDivisionError), tw.drawing():
+            raise ZeroDivisionError
+        assert ended == [True]
+        with tw.drawing() as frame:
+            assert frame is not None
+        assert ended == [True, True]
 
 
 def test_drawing_when_the_block_closes_the_window():

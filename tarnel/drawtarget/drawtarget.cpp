@@ -46,18 +46,32 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
                         "(InitWindow) is open");
         return false;
     }
+    [[gnu::cold, gnu::noinline]] static bool other_thread() noexcept {
+        PyErr_SetString(PyExc_RuntimeError,
+                        "a RenderTexture can be drawn into only on the thread of the window it was made in");
+        return false;
+    }
+    /// Whether `s` was made in the open window on another thread: that thread holds the window's
+    /// context, and raylib's GL calls on this one, which has none, crash.
+    static bool made_on_other_thread(object *s, const window::Stamp &now) noexcept {
+        return window::same_window(s->made, now) && s->made.thread != now.thread;
+    }
     static bool begin_mode(object *s) noexcept {
         if (!IsWindowReady()) [[unlikely]]
             return no_window();
         window::Stamp now = window::now();
+        if (made_on_other_thread(s, now)) [[unlikely]]
+            return other_thread();
         forget_if_stale(s, now);
         release_deferred(now);
         BeginTextureMode(s->raw);
         return true;
     }
-    static bool end_mode(object *) noexcept {
+    static bool end_mode(object *s) noexcept {
         if (!IsWindowReady()) [[unlikely]]
             return no_window();
+        if (made_on_other_thread(s, window::now())) [[unlikely]]
+            return other_thread();
         EndTextureMode();
         return true;
     }
