@@ -456,6 +456,7 @@ def test_raising_valid_at_deallocation_goes_to_the_unraisable_hook(gpu, monkeypa
     assert has_entries(seen[0].exc_value, f"{QUAL}.c_unload")
     assert gl_is(gpu, "Framebuffer", raw.id)
     gpu.UnloadRenderTexture(raw)
+    monkeypatch.undo()  # here, so that the growth check finds none of the reports kept
 
 
 def test_exception_holding_the_object_at_deallocation_keeps_it_alive(gpu, monkeypatch):
@@ -483,6 +484,7 @@ def test_exception_holding_the_object_at_deallocation_keeps_it_alive(gpu, monkey
     gc.collect()
     assert seen == [] and gl_is(gpu, "Framebuffer", raw.id)
     gpu.UnloadRenderTexture(raw)
+    monkeypatch.undo()  # here, so that the growth check finds none of the reports kept
 
 
 def test_subclass_del_runs_before_release(gpu):
