@@ -121,10 +121,15 @@ rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(5)
 """
     )
-    crashed = run_python(
-        raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
-        check=False,
-    )
+    # The second init races the first device's mixing thread, so raylib does not die every time:
+    # a few tries make the proof all but certain (one survives about one run in fifteen).
+    for _ in range(6):
+        crashed = run_python(
+            raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
+            check=False,
+        )
+        if died(crashed):
+            break
     assert died(crashed)
     child("""
     audio.init_audio_device()
