@@ -37,6 +37,8 @@ FBO_MADE = b"FBO: [ID %i] Framebuffer object created successfully"
 FBO_RELEASED = b"FBO: [ID %i] Unloaded framebuffer from VRAM (GPU)"
 
 MACHINE_SETTINGS = settings(
+    # New sequences on every run, also under the growth check (which counts only GPU objects here).
+    derandomize=False,
     max_examples=25,
     stateful_step_count=30,
     deadline=None,
