@@ -2,7 +2,8 @@
 refleak hunting: each test runs RUNS times in one process (setup, call and teardown each time,
 the module's and session's fixtures kept), and fails when what its body leaves behind (memory
 blocks, C heap, raylib's GPU objects) grows on every one of the last runs. Tests that drive
-child interpreters run once: their memory is not this process's."""
+child interpreters run once: their memory is not this process's. So do those marked
+`growth_once`, which balance their own books and cannot be repeated in one process."""
 
 import gc
 import linecache
@@ -44,6 +45,10 @@ def pytest_configure(config):
     config.addinivalue_line(
         "markers",
         "growth_gpu_only(reason): the growth check counts only raylib's GPU objects for this test",
+    )
+    config.addinivalue_line(
+        "markers",
+        "growth_once(reason): the growth check runs this test once, as the plain run does",
     )
 
 
@@ -112,7 +117,7 @@ def pytest_runtest_call(item):
 @pytest.hookimpl(tryfirst=True)
 def pytest_runtest_protocol(item, nextitem):
     runs = item.config.getoption("--growth")
-    if runs <= MEASURED:
+    if runs <= MEASURED or item.get_closest_marker("growth_once"):
         return None
     item.ihook.pytest_runtest_logstart(nodeid=item.nodeid, location=item.location)
     children = CHILDREN[0]

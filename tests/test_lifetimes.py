@@ -198,10 +198,11 @@ def test_audio_lifetimes(audio_device, sound_path):
         assert heap_in_use() - heap < 3_000_000
 
 
-# Hypothesis's state machines keep what each run made (the machine class is new on every run, and
-# Hypothesis caches per class), so that the growth check cannot read this process's memory across
-# runs; the test itself counts every stream and framebuffer made and released.
-@pytest.mark.growth_gpu_only
+# The growth check runs this machine once: it closes and reopens the window dozens of times a run,
+# and one process can open only about 200 windows on Mesa's GLX (glfw/glfw#2134: window creation
+# then fails with "GLX: Failed to find a suitable GLXFBConfig", with glfw alone as well). The test
+# counts every framebuffer made and released itself.
+@pytest.mark.growth_once
 def test_render_texture_lifetimes(window):
     raylib = window
 
@@ -260,6 +261,7 @@ def test_render_texture_lifetimes(window):
         @rule()
         def open_window(self):
             raylib.InitWindow(64, 64, b"tarnel tests")
+            assert raylib.IsWindowReady(), "raylib could not open the window again"
 
         @invariant()
         def closed_windows_leave_nothing_valid(self):
