@@ -1192,6 +1192,39 @@ def test_release_off_the_windows_thread():
     )
 
 
+@pytest.mark.parametrize(
+    "call",
+    [
+        "window.begin_drawing(); window.end_drawing()",
+        "window.window_should_close()",
+        "draw.clear_background((0, 0, 0))",
+        "draw.measure_text('a', 10)",
+    ],
+)
+def test_a_release_dropped_off_the_windows_thread_runs_at_the_next_window_or_draw_call(call):
+    run_python(
+        script(
+            RAYLIB,
+            GL,
+            f"""
+        import threading
+        import tarnel.draw.draw as draw
+        import tarnel.window.window as window
+        rl.InitWindow(64, 64, b"threads")
+        before = gl_counts()
+        holder = [RenderTexture(16, 16)]
+        fb = holder[0].id
+        t = threading.Thread(target=holder.clear)
+        t.start()
+        t.join()
+        assert gl_is("Framebuffer", fb)
+        {call}
+        assert gl_counts() == before and not gl_is("Framebuffer", fb)
+        """,
+        )
+    )
+
+
 def test_drawing_into_it_off_the_windows_thread_is_refused():
     run_python(
         script(

@@ -89,6 +89,7 @@ template <class C> constinit inline std::array<PyGetSetDef, std::size(C::propert
 ///   pickling_refused        the message of its pickling refusal (a fixed_string)
 ///   operator_methods        plain built-in methods exposed by name (PyMethodDef)
 ///   using imports = std::tuple<ImportedClass<...>...>, bound in this order
+///   static int prepare()    what else the class needs before it can be used (-1 with an exception)
 /// Its instance record starts with the object header and the table pointer `vtab`.
 template <class Self, fixed_string Short, fixed_string Name, class Object, class Table, Subclassing Sub>
 struct Class : members<Self> {
@@ -158,7 +159,8 @@ struct Class : members<Self> {
     static PyTypeObject type;
 
     /// The module's own initialisation: publishes the class with its native method table, binds
-    /// to the imported classes, then installs the class's function objects and `extra` ones.
+    /// to the imported classes, prepares what else the class needs, then installs the class's function
+    /// objects and `extra` ones.
     static int publish(PyObject *module, const Table *native_table,
                        std::span<const FunctionDef> extra = {}) noexcept {
         table = native_table;
@@ -172,6 +174,8 @@ struct Class : members<Self> {
         if (publish_class(module, &type, cstr<name>(), table) < 0) return -1;
         if constexpr (requires { typename Self::imports; })
             if (bind_all(static_cast<typename Self::imports *>(nullptr)) < 0) return -1;
+        if constexpr (requires { Self::prepare(); })
+            if (Self::prepare() < 0) return -1;
         bound = true;
         if constexpr (requires { Self::methods; })
             if (install_class_functions(module, &type, cstr<name>(), Self::methods) < 0) return -1;

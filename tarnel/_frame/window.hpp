@@ -1,8 +1,10 @@
-// Which raylib window, and so which OpenGL context, is open now: for objects that live in one.
+// Which raylib window, and so which OpenGL context, is open now: for objects that live in one. And
+// the releases that wait for the window's thread, because only there can OpenGL objects be deleted.
 #pragma once
 
 #include "core.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <raylib.h>
@@ -46,6 +48,102 @@ inline bool same_window(const Stamp &a, const Stamp &b) noexcept {
     if (a.born == 0 || b.born == 0) return false;
     std::int64_t d = a.born - b.born;
     return d < tolerance && d > -tolerance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Releases waiting for the window's thread. An OpenGL object can be deleted only on the thread
+// whose context holds it: one dropped on another thread waits here until the package is next
+// called on the window's thread. There is one queue in the process, whichever module puts an
+// entry in or takes one out: each module that takes part finds it when it loads, under a key of
+// the interpreter's dictionary (the package loads into one interpreter per process), and keeps
+// its address. The queue is never freed, since a module may still reach it while the
+// interpreter is torn down.
+// ---------------------------------------------------------------------------------------------
+
+struct PendingRelease {
+    ::RenderTexture2D raw;
+    Stamp made;
+};
+
+struct PendingReleases {
+    PendingRelease *items;
+    std::size_t count, capacity;
+};
+
+/// This module's handle on the queue, set when the module loads (attach_pending_releases).
+inline PendingReleases *pending_releases = nullptr;
+
+inline constexpr fixed_string pending_releases_key = "tarnel.window.pending_releases";
+
+/// Finds the process's queue, or makes it; -1 with an exception when it can be neither.
+inline int attach_pending_releases() noexcept {
+    const char *name = cstr<pending_releases_key>();
+    if (pending_releases) return 0;
+    PyObject *dict = PyInterpreterState_GetDict(PyInterpreterState_Get());
+    PyObject *key = interned<pending_releases_key>();
+    if (!dict || !key) {
+        if (!PyErr_Occurred()) PyErr_SetString(PyExc_RuntimeError, "the interpreter has no dictionary");
+        return -1;
+    }
+    if (PyObject *found = PyDict_GetItemWithError(dict, key)) {
+        pending_releases = static_cast<PendingReleases *>(PyCapsule_GetPointer(found, name));
+        return pending_releases ? 0 : -1;
+    }
+    if (PyErr_Occurred()) return -1;
+    auto *queue = static_cast<PendingReleases *>(PyMem_RawCalloc(1, sizeof(PendingReleases)));
+    if (!queue) {
+        PyErr_NoMemory();
+        return -1;
+    }
+    owned capsule(PyCapsule_New(queue, name, nullptr));
+    if (!capsule || PyDict_SetItem(dict, key, capsule.get()) < 0) {
+        PyMem_RawFree(queue);
+        return -1;
+    }
+    pending_releases = queue;
+    return 0;
+}
+
+/// Queues the release of `raw`, made under `made`, for that window's thread; false when the queue
+/// cannot grow (the objects are then left behind: a leak, not a crash).
+inline bool defer_release(const ::RenderTexture2D &raw, const Stamp &made) noexcept {
+    PendingReleases *q = pending_releases;
+    if (!q) return false;
+    if (q->count == q->capacity) {
+        std::size_t capacity = q->capacity ? 2 * q->capacity : 8;
+        auto *grown =
+            static_cast<PendingRelease *>(PyMem_RawRealloc(q->items, capacity * sizeof(PendingRelease)));
+        if (!grown) return false;
+        q->items = grown;
+        q->capacity = capacity;
+    }
+    q->items[q->count++] = {raw, made};
+    return true;
+}
+
+/// Releases what waits for the calling thread's open window, and drops what belonged to a window
+/// closed since (its objects went with its context). Each entry leaves the queue before raylib is
+/// called, since raylib logs each deletion and its log callback may call back into the package.
+[[gnu::noinline]] inline void release_pending(const Stamp &now) noexcept {
+    PendingReleases *q = pending_releases;
+    if (!q) return;
+    for (std::size_t i = 0; i < q->count;) {
+        PendingRelease p = q->items[i];
+        bool gone = !same_window(p.made, now);
+        if (!gone && p.made.thread != now.thread) {
+            ++i;
+            continue;
+        }
+        q->items[i] = q->items[--q->count];
+        if (!gone) UnloadRenderTexture(p.raw);
+    }
+}
+
+/// What every call of the package on the window's thread does first: the releases waiting for it,
+/// when there are any (two loads and a test when there are none).
+inline void release_pending_if_any() noexcept {
+    if (pending_releases && pending_releases->count) [[unlikely]]
+        release_pending(now());
 }
 
 } // namespace tarnel::window

@@ -269,10 +269,13 @@ constexpr FunctionDef functions[] = {
         .returning("None"),
 };
 
-/// The module: the classes its arguments are read from are bound first.
+/// The module: the classes its arguments are read from are bound first, and it takes part in the
+/// releases that wait for the window's thread.
 struct DrawModule : Draw {
     static int init(PyObject *module) noexcept {
-        if (Vector2Class::bind() < 0 || TextureClass::bind() < 0 || RenderTextureClass::bind() < 0) return -1;
+        if (Vector2Class::bind() < 0 || TextureClass::bind() < 0 || RenderTextureClass::bind() < 0 ||
+            window::attach_pending_releases() < 0)
+            return -1;
         return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions);
     }
 };

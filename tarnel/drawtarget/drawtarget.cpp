@@ -63,7 +63,7 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
         if (made_on_other_thread(s, now)) [[unlikely]]
             return other_thread();
         forget_if_stale(s, now);
-        release_deferred(now);
+        window::release_pending_if_any();
         BeginTextureMode(s->raw);
         return true;
     }
@@ -81,48 +81,13 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     // in, current on the thread that made it. Once that window is closed its GL names mean nothing,
     // or, in the next window, name that window's objects: such a record is forgotten (`id` 0)
     // without raylib being called. A release needs the context, so it runs on the window's
-    // thread: an explicit one elsewhere is refused, and one at deallocation elsewhere waits in a
-    // queue until the module is next called on that thread.
+    // thread: an explicit one elsewhere is refused, and one at deallocation elsewhere waits in the
+    // process's queue (window::defer_release) until the package is next called on that thread.
     // -----------------------------------------------------------------------------------------
 
     static void forget_if_stale(object *s, const window::Stamp &now) noexcept {
         if (s->raw.id != 0 && !window::same_window(s->made, now)) [[unlikely]]
             s->raw.id = 0;
-    }
-
-    struct Deferred {
-        ::RenderTexture2D raw;
-        window::Stamp made;
-    };
-    static inline Deferred *deferred = nullptr;
-    static inline std::size_t deferred_count = 0, deferred_capacity = 0;
-
-    /// Queues a release for the window's thread; false when the queue cannot grow.
-    static bool defer(const ::RenderTexture2D &raw, const window::Stamp &made) noexcept {
-        if (deferred_count == deferred_capacity) {
-            std::size_t capacity = deferred_capacity ? 2 * deferred_capacity : 8;
-            auto *grown = static_cast<Deferred *>(PyMem_Realloc(deferred, capacity * sizeof(Deferred)));
-            if (!grown) return false;
-            deferred = grown;
-            deferred_capacity = capacity;
-        }
-        deferred[deferred_count++] = {raw, made};
-        return true;
-    }
-
-    /// Releases what waits for this thread's window; drops what belonged to a closed window. Each
-    /// entry leaves the queue before raylib is called, since raylib's log may call back in here.
-    static void release_deferred(const window::Stamp &now) noexcept {
-        for (std::size_t i = 0; i < deferred_count;) {
-            Deferred d = deferred[i];
-            bool gone = !window::same_window(d.made, now);
-            if (!gone && d.made.thread != now.thread) {
-                ++i;
-                continue;
-            }
-            deferred[i] = deferred[--deferred_count];
-            if (!gone) UnloadRenderTexture(d.raw);
-        }
     }
 
     [[gnu::cold, gnu::noinline]] static void wrong_thread() noexcept {
@@ -171,10 +136,9 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     /// Loads a render texture into `s` and wraps its attachments; false with an exception set
     /// when a wrapper cannot be made (the fields not yet replaced keep their values).
     static bool load(object *s, int width, int height) noexcept {
-        window::Stamp now = window::now();
-        release_deferred(now);
+        window::release_pending_if_any();
         s->raw = load_render_texture(width, height);
-        s->made = now;
+        s->made = window::now();
         PyObject *t = Texture::table->new_(s->raw.texture);
         if (!t) [[unlikely]]
             return false;
@@ -239,11 +203,11 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
                 return;
             }
             // Should the queue fail to grow, the GL objects are left behind: a leak, not a crash.
-            defer(s->raw, s->made);
+            window::defer_release(s->raw, s->made);
             s->raw.id = 0;
             return;
         }
-        release_deferred(now);
+        window::release_pending_if_any();
         // The record reads released before raylib runs: raylib logs each deletion, and its log
         // callback may reach this object again.
         ::RenderTexture2D raw = s->raw;
@@ -355,6 +319,9 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
         property<"depth", get_depth>().typed("Texture | None"),
         property<"id", get_id>().typed("int"),
     };
+
+    /// The process's queue of releases waiting for the window's thread, found when the module loads.
+    static int prepare() noexcept { return window::attach_pending_releases(); }
 
     static constexpr fixed_string pickling_refused = "Pickling of struct members such as self._raw must be "
                                                      "explicitly requested with @auto_pickle(True)";

@@ -44,12 +44,18 @@ PyObject *init_window(int width, int height, const char *title) noexcept {
 /// Closes the window; with none open it does nothing (raylib's CloseWindow would release a render
 /// batch and a context that do not exist).
 PyObject *close_window() noexcept {
-    if (IsWindowReady()) CloseWindow();
+    if (!IsWindowReady()) return none();
+    // What waits for this window goes while its context still exists.
+    window::release_pending_if_any();
+    CloseWindow();
     return none();
 }
 
 bool is_window_ready() noexcept { return IsWindowReady(); }
-bool window_should_close() noexcept { return WindowShouldClose(); }
+bool window_should_close() noexcept {
+    if (IsWindowReady()) window::release_pending_if_any();
+    return WindowShouldClose();
+}
 
 // --- frames and timing --------------------------------------------------------------------------
 
@@ -152,6 +158,14 @@ constexpr FunctionDef functions[] = {
     Window::function<"save_screenshot", save_screenshot, Any<"path">>().returning("None"),
 };
 
+/// The module: it takes part in the releases that wait for the window's thread.
+struct WindowModule : Window {
+    static int init(PyObject *module) noexcept {
+        if (window::attach_pending_releases() < 0) return -1;
+        return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions);
+    }
+};
+
 } // namespace
 
-PyMODINIT_FUNC PyInit_window() { return Window::definition<functions>(); }
+PyMODINIT_FUNC PyInit_window() { return Module<WindowModule>::init_def(); }

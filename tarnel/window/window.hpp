@@ -3,6 +3,7 @@
 #pragma once
 
 #include "_frame/frame.hpp"
+#include "_frame/window.hpp"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace tarnel::window {
 // raylib draws through its render batch, which exists only while the window is open: before
 // InitWindow the batch pointer is null, after CloseWindow it points at freed arrays, and the GL
 // calls behind it need the window's context. Every call that draws, or flushes the batch, asks
-// first.
+// first; with the window open, it then runs the releases that wait for the window's thread.
 
 [[gnu::cold, gnu::noinline]] inline PyObject *no_window(const char *what) noexcept {
     return raise_format(PyExc_RuntimeError,
@@ -25,8 +26,10 @@ namespace tarnel::window {
 
 /// True when a window is open; otherwise RuntimeError naming `What`.
 template <fixed_string What> inline bool window_open() noexcept {
-    if (IsWindowReady()) [[likely]]
+    if (IsWindowReady()) [[likely]] {
+        release_pending_if_any();
         return true;
+    }
     no_window(cstr<What>());
     return false;
 }
