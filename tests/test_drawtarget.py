@@ -1225,6 +1225,33 @@ def test_a_release_dropped_off_the_windows_thread_runs_at_the_next_window_or_dra
     )
 
 
+def test_a_release_waiting_when_close_window_is_called_runs_before_the_window_goes():
+    run_python(
+        script(
+            RAYLIB,
+            """
+        import threading
+        import tarnel.window.window as window
+        released = []
+        @ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
+        def log(level, text, args):
+            if text == b"FBO: [ID %i] Unloaded framebuffer from VRAM (GPU)":
+                released.append(text)
+        rl.InitWindow(64, 64, b"threads")
+        holder = [RenderTexture(16, 16)]
+        t = threading.Thread(target=holder.clear)
+        t.start()
+        t.join()
+        rl.SetTraceLogCallback(log)
+        rl.SetTraceLogLevel(3)
+        window.close_window()
+        rl.SetTraceLogLevel(5)
+        assert len(released) == 1, released
+        """,
+        )
+    )
+
+
 def test_drawing_into_it_off_the_windows_thread_is_refused():
     run_python(
         script(
