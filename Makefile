@@ -62,7 +62,7 @@ stubs: install
 ## check: the house format and lint over the whole tree, changing nothing: clang-format on the
 ## C and C++ sources, `ruff format --check` and `ruff check` on the Python (tools pinned in
 ## requirements-dev.txt)
-CHECK_CXX = $(shell find . \( -path ./.git -o -path ./.deps -o -path ./build -o -path ./dist \
+CHECK_CXX = $(shell find . \( -path ./.git -o -path ./.deps -o -path './build*' -o -path ./dist \
                               -o -path './.venv*' -o -path ./bench/out \) -prune \
                            -o \( -name '*.c' -o -name '*.h' -o -name '*.cpp' -o -name '*.hpp' \) -print | sort)
 check: $(VENV_STAMP)
