@@ -1086,6 +1086,15 @@ def gl_counts():
 """
 
 
+THREADS = """
+import threading
+def on_thread(target, *args):
+    t = threading.Thread(target=target, args=args)
+    t.start()
+    t.join()
+"""
+
+
 def test_a_render_texture_of_a_closed_window_touches_nothing_of_the_next():
     run_python(
         script(
@@ -1149,12 +1158,8 @@ def test_release_off_the_windows_thread():
         script(
             RAYLIB,
             GL,
+            THREADS,
             """
-        import threading
-        def on_thread(target):
-            t = threading.Thread(target=target)
-            t.start()
-            t.join()
         rl.InitWindow(64, 64, b"threads")
         rt = RenderTexture(16, 16)
         fb, tex = rt.id, rt.texture.id
@@ -1206,17 +1211,15 @@ def test_a_release_dropped_off_the_windows_thread_runs_at_the_next_window_or_dra
         script(
             RAYLIB,
             GL,
+            THREADS,
             f"""
-        import threading
         import tarnel.draw.draw as draw
         import tarnel.window.window as window
         rl.InitWindow(64, 64, b"threads")
         before = gl_counts()
         holder = [RenderTexture(16, 16)]
         fb = holder[0].id
-        t = threading.Thread(target=holder.clear)
-        t.start()
-        t.join()
+        on_thread(holder.clear)
         assert gl_is("Framebuffer", fb)
         {call}
         assert gl_counts() == before and not gl_is("Framebuffer", fb)
@@ -1229,8 +1232,8 @@ def test_a_release_waiting_when_close_window_is_called_runs_before_the_window_go
     run_python(
         script(
             RAYLIB,
+            THREADS,
             """
-        import threading
         import tarnel.window.window as window
         released = []
         @ctypes.CFUNCTYPE(None, ctypes.c_int, ctypes.c_char_p, ctypes.c_void_p)
@@ -1239,9 +1242,7 @@ def test_a_release_waiting_when_close_window_is_called_runs_before_the_window_go
                 released.append(text)
         rl.InitWindow(64, 64, b"threads")
         holder = [RenderTexture(16, 16)]
-        t = threading.Thread(target=holder.clear)
-        t.start()
-        t.join()
+        on_thread(holder.clear)
         rl.SetTraceLogCallback(log)
         rl.SetTraceLogLevel(3)
         window.close_window()
@@ -1257,8 +1258,8 @@ def test_drawing_into_it_off_the_windows_thread_is_refused():
         script(
             RAYLIB,
             GL,
+            THREADS,
             """
-        import threading
         rl.InitWindow(64, 64, b"threads")
         rt = RenderTexture(16, 16)
         errors = []
@@ -1268,9 +1269,7 @@ def test_drawing_into_it_off_the_windows_thread_is_refused():
             except RuntimeError as e:
                 errors.append(str(e))
         for call in (rt.begin, rt.end, rt.__enter__, lambda: rt.__exit__(None, None, None)):
-            t = threading.Thread(target=draw, args=(call,))
-            t.start()
-            t.join()
+            on_thread(draw, call)
         assert errors == ["a RenderTexture can be drawn into only on the thread of the window it was made in"] * 4
         with rt:
             pass

@@ -53,7 +53,7 @@ PyObject *close_window() noexcept {
 
 bool is_window_ready() noexcept { return IsWindowReady(); }
 bool window_should_close() noexcept {
-    if (IsWindowReady()) window::release_pending_if_any();
+    window::release_pending_if_any();
     return WindowShouldClose();
 }
 
