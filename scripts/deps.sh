@@ -69,7 +69,15 @@ PATCHES=("$ROOT"/scripts/patches/raylib-*.patch)
 [[ -e ${PATCHES[0]} ]] || PATCHES=()
 PATCHES_ID="patches $( ((${#PATCHES[@]})) && cat "${PATCHES[@]}" | sha256sum | cut -c1-16 || echo none)"
 
-if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]] && grep -qxF "$PATCHES_ID" "$STAMP"; then
+# raylib's build-time features that differ from its defaults (src/config.h, whose every entry is an
+# #ifndef, so that a definition on the command line wins):
+#   JPG and TGA images decode (off by default; JPG is the format users have most);
+#   F12 no longer writes screenshot000.png into the directory that was current at InitWindow,
+#   overwriting a file of that name without the program's say (raylib has no call to turn it off).
+RAYLIB_FEATURES="-DSUPPORT_FILEFORMAT_JPG=1 -DSUPPORT_FILEFORMAT_TGA=1 -DSUPPORT_SCREEN_CAPTURE=0"
+BUILD_ID="$PATCHES_ID; features $RAYLIB_FEATURES"
+
+if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]] && grep -qxF "$BUILD_ID" "$STAMP"; then
     exit 0
 fi
 if PKG_CONFIG_PATH='' pkg-config --atleast-version=6.0 raylib 2>/dev/null; then
@@ -216,6 +224,7 @@ build glfw "$GLFW_SRC" \
 build raylib "$RAYLIB_SRC" \
     -DPLATFORM=Desktop -DBUILD_SHARED_LIBS=ON -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF \
     -DOpenGL_GL_PREFERENCE=GLVND \
+    -DCMAKE_C_FLAGS="$RAYLIB_FEATURES" \
     -DCMAKE_PREFIX_PATH="$PREFIX" \
     -DCMAKE_INSTALL_RPATH="\$ORIGIN" -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
 
@@ -238,6 +247,6 @@ glfw_dep=$(ldd "$LIB" | awk '/libglfw/ { print $3 }')
 [[ $(ldd "$LIB") != *'not found'* ]] || die "libraylib has unresolved libraries: $(ldd "$LIB" | grep 'not found')"
 
 rm -rf "$DEPS/build"   # the build trees are not needed once installed
-printf 'raylib %s\nglfw3 %s\nsource %s\n%s\n' "$RAYLIB_V" "$GLFW_V" "${RAYLIB_SRC#"$ROOT"/}" "$PATCHES_ID" >"$STAMP"
+printf 'raylib %s\nglfw3 %s\nsource %s\n%s\n' "$RAYLIB_V" "$GLFW_V" "${RAYLIB_SRC#"$ROOT"/}" "$BUILD_ID" >"$STAMP"
 say "raylib $version installed in ${PREFIX#"$ROOT"/} (glfw from ${glfw_dep#"$ROOT"/})"
 say "raylib's source, the reference for its behaviour: ${RAYLIB_SRC#"$ROOT"/}/src"

@@ -3,9 +3,11 @@
 the modules themselves: their classes and module functions; each function's parameters from
 `inspect.signature()` (names, which are positional-only) and their types from `__annotations__`,
 both of which the binder fills from the parameter kinds; each property's type from its docstring
-(a type, with " (settable)" when it can be set); the operator slots a class fills, typed by the
-rules of the vector protocol below. Every folder tarnel/<m>/ with a built `<m>` extension is
-covered, so a new module needs nothing here.
+(a type, with " (settable)" when it can be set, then, after a blank line, what the property is);
+a constructor from its `__init__` when the class publishes one as a function (else from the
+class's text signature, its parameters typed int); the operator slots a class fills, typed by the rules of the vector protocol
+below; and the docstrings of the modules, classes, functions and properties that have them. Every
+folder tarnel/<m>/ with a built `<m>` extension is covered, so a new module needs nothing here.
 
 --check writes nothing and fails, listing the stubs that differ from what the modules give (a
 stub edited by hand, or a module changed without `make stubs`).
@@ -98,6 +100,22 @@ def wrapped(head, items, tail, indent):
     return head + "\n" + "".join(f"{inner}{item},\n" for item in items) + indent + tail
 
 
+def docstring(text, indent):
+    """`text` as a docstring statement at `indent`, as the formatter writes one."""
+    lines = text.strip().splitlines()
+    if len(lines) == 1:
+        return [f'{indent}"""{lines[0]}"""']
+    body = [f'{indent}"""{lines[0]}'] + [f"{indent}{line}".rstrip() for line in lines[1:]]
+    return body + [f'{indent}"""']
+
+
+def property_doc(descriptor):
+    """The (type, text) of a property, from its docstring "type[ (settable)][\n\ntext]"."""
+    doc = descriptor.__doc__ or "object"
+    kind, _, text = doc.partition("\n\n")
+    return kind, text.strip() or None
+
+
 class Writer:
     def __init__(self, module, owners):
         self.module = module
@@ -142,7 +160,11 @@ class Writer:
         ret = self.type_text(notes.get("return", "object"))
         if decorator:
             self.lines.append(f"{indent}@{decorator}")
-        self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
+        if f.__doc__:
+            self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}:", indent))
+            self.lines += docstring(f.__doc__, indent + "    ")
+        else:
+            self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
 
     def constructor(self, cls, components):
         """`__init__` from the class's text signature; a value class's `(*args)` becomes its forms."""
@@ -176,7 +198,7 @@ class Writer:
             k
             for k, d in members.items()
             if isinstance(d, types.GetSetDescriptorType)
-            and (d.__doc__ or "") == "float" + SETTABLE
+            and property_doc(d)[0] == "float" + SETTABLE
             and len(k) == 1
         ]
         if components:
@@ -189,17 +211,26 @@ class Writer:
             self.extensions.add("disjoint_base")
             self.lines.append("@disjoint_base")
         self.lines.append(f"class {name}:")
-        if not cls.__flags__ & NO_INSTANCES:
+        if cls.__doc__:
+            self.lines += docstring(cls.__doc__, "    ")
+        if is_function(members.get("__init__")):
+            self.function(members["__init__"], "    ", method=True)
+        elif not cls.__flags__ & NO_INSTANCES:
             self.constructor(cls, components)
         for key, d in members.items():
             if key in SKIPPED or key in UNUSABLE:
                 continue
             if isinstance(d, types.GetSetDescriptorType):
-                doc = d.__doc__ or "object"
-                if doc.endswith(SETTABLE):
-                    self.lines.append(f"    {key}: {self.type_text(doc[: -len(SETTABLE)])}")
+                kind, text = property_doc(d)
+                if kind.endswith(SETTABLE):
+                    self.lines.append(f"    {key}: {self.type_text(kind[: -len(SETTABLE)])}")
+                    if text:
+                        self.lines += docstring(text, "    ")
+                elif text:
+                    self.lines += ["    @property", f"    def {key}(self) -> {self.type_text(kind)}:"]
+                    self.lines += docstring(text, "        ")
                 else:
-                    self.lines += ["    @property", f"    def {key}(self) -> {self.type_text(doc)}: ..."]
+                    self.lines += ["    @property", f"    def {key}(self) -> {self.type_text(kind)}: ..."]
             elif is_function(d):
                 self.function(d, "    ", method=True)
             elif isinstance(d, staticmethod) and is_function(d.__func__):
@@ -242,7 +273,10 @@ class Writer:
         package = [f"from {owner} import {word}\n" for owner, word in sorted(self.imports)]
         groups = ["".join(group) for group in (standard, extensions, package) if group]
         body = "\n".join(self.lines).rstrip() + "\n"
-        return HEADER + "\n".join(groups) + "\n" + body
+        head = HEADER
+        if self.module.__doc__:
+            head += "\n".join(docstring(self.module.__doc__, "")) + "\n\n"
+        return head + "\n".join(groups) + "\n" + body
 
 
 def generate():

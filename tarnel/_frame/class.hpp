@@ -167,7 +167,9 @@ struct Class : members<Self> {
         if constexpr (requires { Self::properties; }) {
             std::size_t i = 0;
             for (const PropertyDef &p : Self::properties) {
-                getset_table<Self>[i++] = p.def;
+                PyGetSetDef def = p.def;
+                def.doc = property_doc_text(p);
+                getset_table<Self>[i++] = def;
                 *p.site = p.where;
             }
         }
@@ -191,29 +193,38 @@ inline constexpr std::array<FunctionDef, 0> no_functions{};
 
 /// The module of one class `C`, published with the native method table `*Table` and, after its
 /// own function objects, the module's `Extra` ones. `PyInit_<module>` returns `definition()`.
+/// The module's docstring is `C::module_doc` when the class has one.
 template <class C, auto *Table, const auto &Extra = no_functions> struct ClassModule {
     static constexpr auto short_name = C::short_name;
     static constexpr auto full_name = C::full_name;
+    static constexpr const char *doc = [] {
+        if constexpr (requires { C::module_doc; })
+            return C::module_doc;
+        else
+            return static_cast<const char *>(nullptr);
+    }();
     static int init(PyObject *module) noexcept { return C::publish(module, Table, Extra); }
     static PyObject *definition() noexcept { return Module<ClassModule>::init_def(); }
 };
 
 /// A module of functions only (no class), `tarnel.<Short>.<Short>`: its functions are declared with
-/// `function<...>()` and `PyInit_<module>` returns `definition<functions>()`.
+/// `function<...>()` and `PyInit_<module>` returns `definition<functions>()`, or
+/// `definition<functions, "docstring">()`.
 template <fixed_string Short>
 struct FunctionModule : module_functions<fixed_string("tarnel.") + Short + "." + Short> {
     static constexpr auto short_name = Short;
     static constexpr auto full_name = fixed_string("tarnel.") + Short + "." + Short;
 
-    template <const auto &Functions> struct with {
+    template <const auto &Functions, fixed_string Doc = ""> struct with {
         static constexpr auto short_name = Short;
         static constexpr auto full_name = FunctionModule::full_name;
+        static constexpr const char *doc = Doc.size ? cstr<Doc>() : nullptr;
         static int init(PyObject *module) noexcept {
             return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), Functions);
         }
     };
-    template <const auto &Functions> static PyObject *definition() noexcept {
-        return Module<with<Functions>>::init_def();
+    template <const auto &Functions, fixed_string Doc = ""> static PyObject *definition() noexcept {
+        return Module<with<Functions, Doc>>::init_def();
     }
 };
 

@@ -1,6 +1,7 @@
 // The module frame every tarnel extension module is built on.
 #pragma once
 
+#include "buffer.hpp"
 #include "class.hpp"
 #include "convert.hpp"
 #include "core.hpp"

@@ -28,6 +28,7 @@ struct FunctionObject {
     PyObject *module;
     PyObject *annotations;      ///< a dict, as a Python function's `__annotations__`
     const char *text_signature; ///< `__text_signature__`, from which `inspect.signature()` reads
+    const char *doc;            ///< `__doc__` (static storage), or null for none
 };
 
 /// Where the member with the qualified name `Qual` is declared, for its traceback entries: set when
@@ -54,7 +55,11 @@ inline PyObject *function_repr(PyObject *self) noexcept {
                                 self);
 }
 
-inline PyObject *function_doc(PyObject *, void *) noexcept { Py_RETURN_NONE; }
+inline PyObject *function_doc(PyObject *self, void *) noexcept {
+    const char *doc = reinterpret_cast<FunctionObject *>(self)->doc;
+    if (!doc) Py_RETURN_NONE;
+    return PyUnicode_FromString(doc);
+}
 
 inline PyObject *function_text_signature(PyObject *self, void *) noexcept {
     const char *text = reinterpret_cast<FunctionObject *>(self)->text_signature;
@@ -95,15 +100,17 @@ using annotate_fn = PyObject *(*)(const char *returns) noexcept;
 
 /// A new function object; its strings are made here, once, at module initialisation.
 /// `returns`, when given, is its return annotation; `text_signature` (static storage) its
-/// parameters as `inspect` reads them; `annotate`, when given, adds its parameters' annotations.
+/// parameters as `inspect` reads them; `annotate`, when given, adds its parameters' annotations;
+/// `doc` (static storage), when given, its docstring.
 inline PyObject *make_function(const char *name, PyObject *qualname, const char *module, vectorcallfunc call,
                                const char *returns = nullptr, const char *text_signature = nullptr,
-                               annotate_fn annotate = nullptr) noexcept {
+                               annotate_fn annotate = nullptr, const char *doc = nullptr) noexcept {
     if (PyType_Ready(&function_type) < 0) return nullptr;
     auto *f = PyObject_New(FunctionObject, &function_type);
     if (!f) return nullptr;
     f->vectorcall = call;
     f->text_signature = text_signature;
+    f->doc = doc;
     f->name = PyUnicode_InternFromString(name);
     f->qualname = Py_NewRef(qualname);
     f->module = PyUnicode_InternFromString(module);
@@ -341,14 +348,16 @@ inline PyObject *to_python(PyObject *r) noexcept { return r; }
 inline PyObject *to_python(double r) noexcept { return PyFloat_FromDouble(r); }
 inline PyObject *to_python(bool r) noexcept { return Py_NewRef(r ? Py_True : Py_False); }
 
-template <class F, class... A> inline PyObject *call_to_python(F f, A... a) noexcept {
+/// Calls `f` with the converted values, which it may take by value or, for a parameter kind whose
+/// value owns something (a path's encoded bytes), by reference.
+template <class F, class... A> inline PyObject *call_to_python(F f, A &&...a) noexcept {
     using R = std::invoke_result_t<F, A...>;
     if constexpr (std::is_void_v<R>) {
-        f(a...);
+        f(std::forward<A>(a)...);
         if (PyErr_Occurred()) return nullptr;
         Py_RETURN_NONE;
     } else {
-        return to_python(f(a...));
+        return to_python(f(std::forward<A>(a)...));
     }
 }
 
@@ -377,7 +386,7 @@ inline PyObject *bind_and_call(PyObject *const *args, Py_ssize_t nargs, PyObject
         add_traceback(cstr<Qual>(), member_site<Qual>);
         return nullptr;
     }
-    PyObject *r = std::apply([&](auto... v) { return call_to_python(Impl, lead..., v...); }, values);
+    PyObject *r = std::apply([&](auto &...v) { return call_to_python(Impl, lead..., v...); }, values);
     if (!r) [[unlikely]]
         add_traceback(cstr<Qual>(), member_site<Qual>);
     return r;
@@ -426,6 +435,10 @@ template <class... Ps> struct InitParameters {
     /// The class's `tp_doc`, which gives `inspect.signature()` of class `Name` these parameters.
     template <fixed_string Name>
     static constexpr const char *class_doc = cstr<Name + text_signature<false, Ps...>() + "\n--\n\n">();
+    /// The same, followed by the class's docstring `Text`.
+    template <fixed_string Name, fixed_string Text>
+    static constexpr const char *class_doc_with =
+        cstr<Name + text_signature<false, Ps...>() + "\n--\n\n" + Text>();
 };
 
 [[gnu::cold, gnu::noinline]] inline PyObject *bad_self(const char *member, PyTypeObject *type,
@@ -449,10 +462,19 @@ struct FunctionDef {
     std::source_location *site = nullptr; ///< its `member_site`, which installing sets to `where`
     const char *signature = nullptr;      ///< its `__text_signature__`
     annotate_fn annotate = nullptr;       ///< makes its `__annotations__`
+    const char *text = nullptr;           ///< its `__doc__`: what it does, in a line or a few
 
     /// The same function with the return annotation `r`.
     constexpr FunctionDef returning(const char *r) const {
-        return {name, call, kind, r, where, site, signature, annotate};
+        FunctionDef d = *this;
+        d.returns = r;
+        return d;
+    }
+    /// The same function with the docstring `t` (static storage).
+    constexpr FunctionDef doc(const char *t) const {
+        FunctionDef d = *this;
+        d.text = t;
+        return d;
     }
 };
 
@@ -468,11 +490,13 @@ constexpr FunctionDef function_def(const char *name, vectorcallfunc call, Functi
 }
 
 /// One property's registration: its getset entry, and where it is declared. The entry's doc is the
-/// property's type, with " (settable)" when it can be set.
+/// property's type, with " (settable)" when it can be set; a property with a text of its own
+/// (`doc`) gets "<type>\n\n<text>" when its class is published.
 struct PropertyDef {
     PyGetSetDef def;
     std::source_location where;
     std::source_location *site; ///< its `member_site`, which publishing the class sets to `where`
+    const char *text = nullptr; ///< what it is, in a line or a few (static storage)
 
     /// The same property with the doc `t` (a getter that returns an object does not say its type).
     constexpr PropertyDef typed(const char *t) const {
@@ -480,7 +504,27 @@ struct PropertyDef {
         p.def.doc = t;
         return p;
     }
+    /// The same property with the text `t` after its type.
+    constexpr PropertyDef doc(const char *t) const {
+        PropertyDef p = *this;
+        p.text = t;
+        return p;
+    }
 };
+
+/// A property's full doc, "<type>\n\n<text>", made once and kept for the process; the type alone
+/// when it has no text (or no memory can be had for the joined string).
+inline const char *property_doc_text(const PropertyDef &p) noexcept {
+    if (!p.text) return p.def.doc;
+    const char *type = p.def.doc ? p.def.doc : "";
+    std::size_t a = std::strlen(type), b = std::strlen(p.text);
+    auto *joined = static_cast<char *>(PyMem_RawMalloc(a + b + 3));
+    if (!joined) return p.def.doc;
+    std::memcpy(joined, type, a);
+    std::memcpy(joined + a, "\n\n", 2);
+    std::memcpy(joined + a + 2, p.text, b + 1);
+    return joined;
+}
 
 /// A property's doc from what its getter returns: its type when the C++ type tells it.
 template <class R, bool Settable> constexpr const char *property_doc() {

@@ -68,7 +68,8 @@ inline int install_functions(PyObject *dict, const char *owner, const char *modu
         if (d.site) *d.site = d.where;
         owned qualname(owner ? PyUnicode_FromFormat("%s.%s", owner, d.name) : PyUnicode_FromString(d.name));
         if (!qualname) return -1;
-        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature, d.annotate));
+        owned f(make_function(d.name, qualname.get(), module, d.call, d.returns, d.signature, d.annotate,
+                              d.text));
         if (!f) return -1;
         if (d.kind == FunctionDef::static_method) {
             f = owned(PyStaticMethod_New(f.get()));
@@ -177,10 +178,18 @@ template <class Descriptor> struct Module {
         {0, nullptr},
     };
 
+    /// The module's docstring: `Descriptor::doc` when it has one (null: none).
+    static constexpr const char *doc() noexcept {
+        if constexpr (requires { Descriptor::doc; })
+            return Descriptor::doc;
+        else
+            return nullptr;
+    }
+
     static inline PyModuleDef def = {
         .m_base = PyModuleDef_HEAD_INIT,
         .m_name = cstr<Descriptor::short_name>(),
-        .m_doc = nullptr,
+        .m_doc = doc(),
         .m_size = 0,
         .m_methods = nullptr,
         .m_slots = slots,

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <dlfcn.h>
 #include <raylib.h>
+#include <rlgl.h>
 
 namespace tarnel::window {
 
@@ -51,6 +53,47 @@ inline bool same_window(const Stamp &a, const Stamp &b) noexcept {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The window's thread. OpenGL calls work only on the thread whose current context is the window's:
+// on any other, raylib's drawing goes nowhere (or crashes, once a GL call needs a context). glfw
+// keeps the current context per thread, and raylib's libglfw (or libraylib itself, when glfw is
+// built in) answers glfwGetCurrentContext; it is found through libraylib's own handle, whose
+// lookups also search the libraries it loaded. raylib makes one window, and glfw no context but
+// a window's, so a thread with a current context at all is the window's (closing the window ends
+// glfw, and with it every thread's current context).
+// ---------------------------------------------------------------------------------------------
+
+using current_context_fn = void *(*)();
+
+[[gnu::cold, gnu::noinline]] inline current_context_fn find_current_context() noexcept {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void *>(&InitWindow), &info) || !info.dli_fname) return nullptr;
+    // RTLD_NOLOAD only finds the library already loaded; the handle is kept for the process.
+    void *raylib = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!raylib) return nullptr;
+    return reinterpret_cast<current_context_fn>(dlsym(raylib, "glfwGetCurrentContext"));
+}
+
+/// Whether the open window's context is current on the calling thread (true when that cannot be
+/// told: a raylib whose glfw is nowhere to be found).
+inline bool on_window_thread() noexcept {
+    static current_context_fn current = find_current_context();
+    return !current || current() != nullptr;
+}
+
+/// An OpenGL entry point of the open window's context, looked up again in each window: closing the
+/// window ends glfw, which unloads the GL libraries, and the next window may map them elsewhere.
+/// `now` is the open window (window::now()); null when the context has no such entry point.
+template <fixed_string Name> void *gl_entry(const Stamp &now) noexcept {
+    static std::int64_t looked_up_in = 0;
+    static void *entry = nullptr;
+    if (!same_window({looked_up_in, 0}, now)) [[unlikely]] {
+        entry = rlGetProcAddress(cstr<Name>());
+        looked_up_in = now.born;
+    }
+    return entry;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Releases waiting for the window's thread. An OpenGL object can be deleted only on the thread
 // whose context holds it: one dropped on another thread waits here until the package is next
 // called on the window's thread. There is one queue in the process, whichever module puts an
@@ -60,8 +103,15 @@ inline bool same_window(const Stamp &a, const Stamp &b) noexcept {
 // interpreter is torn down.
 // ---------------------------------------------------------------------------------------------
 
+/// A GPU resource whose release waits: one of raylib's records, with what it is.
 struct PendingRelease {
-    ::RenderTexture2D raw;
+    enum Kind : int { is_render_texture, is_texture, is_font };
+    Kind kind;
+    union {
+        ::RenderTexture2D render_texture;
+        ::Texture2D texture;
+        ::Font font;
+    };
     Stamp made;
 };
 
@@ -104,9 +154,7 @@ inline int attach_pending_releases() noexcept {
     return 0;
 }
 
-/// Queues the release of `raw`, made under `made`, for that window's thread; false when the queue
-/// cannot grow (the objects are then left behind: a leak, not a crash).
-inline bool defer_release(const ::RenderTexture2D &raw, const Stamp &made) noexcept {
+inline bool defer(const PendingRelease &p) noexcept {
     PendingReleases *q = pending_releases;
     if (!q) return false;
     if (q->count == q->capacity) {
@@ -117,13 +165,35 @@ inline bool defer_release(const ::RenderTexture2D &raw, const Stamp &made) noexc
         q->items = grown;
         q->capacity = capacity;
     }
-    q->items[q->count++] = {raw, made};
+    q->items[q->count++] = p;
     return true;
 }
 
+/// Queues the release of `raw`, made under `made`, for that window's thread; false when the queue
+/// cannot grow (the objects are then left behind: a leak, not a crash).
+inline bool defer_release(const ::RenderTexture2D &raw, const Stamp &made) noexcept {
+    PendingRelease p{.kind = PendingRelease::is_render_texture, .render_texture = raw, .made = made};
+    return defer(p);
+}
+inline bool defer_release(const ::Texture2D &raw, const Stamp &made) noexcept {
+    PendingRelease p{.kind = PendingRelease::is_texture, .texture = raw, .made = made};
+    return defer(p);
+}
+inline bool defer_release(const ::Font &raw, const Stamp &made) noexcept {
+    PendingRelease p{.kind = PendingRelease::is_font, .font = raw, .made = made};
+    return defer(p);
+}
+
+/// The part of a font that lives in the process's memory (its glyph images and rectangles): all
+/// that is left to release of a font whose window closed, since its atlas went with the context.
+inline void release_font_memory(const ::Font &font) noexcept {
+    UnloadFontData(font.glyphs, font.glyphCount);
+    MemFree(font.recs);
+}
+
 /// Releases what waits for the calling thread's open window, and drops what belonged to a window
-/// closed since (its objects went with its context). Each entry leaves the queue before raylib is
-/// called, since raylib logs each deletion and its log callback may call back into the package.
+/// closed since (its GPU objects went with its context). Each entry leaves the queue before raylib
+/// is called, since raylib logs each deletion and its log callback may call back into the package.
 [[gnu::noinline]] inline void release_pending(const Stamp &now) noexcept {
     PendingReleases *q = pending_releases;
     if (!q) return;
@@ -135,7 +205,20 @@ inline bool defer_release(const ::RenderTexture2D &raw, const Stamp &made) noexc
             continue;
         }
         q->items[i] = q->items[--q->count];
-        if (!gone) UnloadRenderTexture(p.raw);
+        switch (p.kind) {
+        case PendingRelease::is_render_texture:
+            if (!gone) UnloadRenderTexture(p.render_texture);
+            break;
+        case PendingRelease::is_texture:
+            if (!gone) UnloadTexture(p.texture);
+            break;
+        case PendingRelease::is_font:
+            if (gone)
+                release_font_memory(p.font);
+            else
+                UnloadFont(p.font);
+            break;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Drawing: shapes, text and textures drawn with raylib into the screen or the render texture being
 // drawn into, with positions given as Vector2 or pairs and colours as (r, g, b[, a]) sequences.
+#include "_frame/geometry.hpp"
 #include "drawtarget/drawtarget.hpp"
 #include "texture/texture.hpp"
 #include "window/window.hpp"
@@ -15,133 +16,15 @@ using window::window_open;
 
 using Draw = FunctionModule<"draw">;
 
-/// The instance record of tarnel.vector2.vector2.Vector2: raylib's Vector2 after the header.
-struct Vector2Object {
-    PyObject ob_base; // the object header (PyObject_HEAD)
-    const void *vtab;
-    ::Vector2 v;
-};
-struct NoTable {};
+using geometry::Colour;
+using geometry::Point;
+using geometry::Vector2Class;
 
-using Vector2Class = ImportedClass<"tarnel.vector2.vector2", "Vector2", Vector2Object, NoTable>;
 using TextureClass = ImportedClass<"tarnel.texture.texture", "Texture", texture::object, texture::VTable>;
 using RenderTextureClass =
     ImportedClass<"tarnel.drawtarget.drawtarget", "RenderTexture", drawtarget::object, drawtarget::VTable>;
 
 // --- arguments ----------------------------------------------------------------------------------
-
-[[gnu::cold, gnu::noinline]] bool not_a_point(const char *name, PyObject *o, Py_ssize_t length) noexcept {
-    if (length < 0)
-        raise_format(PyExc_TypeError, "%s must be a Vector2 or a sequence of two numbers, not %.50s", name,
-                     Py_TYPE(o)->tp_name);
-    else
-        raise_format(PyExc_TypeError, "%s must be a Vector2 or a sequence of two numbers, not a %.50s of %zd",
-                     name, Py_TYPE(o)->tp_name, length);
-    return false;
-}
-
-bool pair(PyObject *x, PyObject *y, ::Vector2 &v) noexcept {
-    double a, b;
-    if (!as_double(x, a) || !as_double(y, b)) return false;
-    v = {static_cast<float>(a), static_cast<float>(b)};
-    return true;
-}
-
-[[gnu::noinline]] bool point_from_sequence(const char *name, PyObject *o, ::Vector2 &v) noexcept {
-    if (PyTuple_CheckExact(o)) {
-        if (PyTuple_GET_SIZE(o) != 2) return not_a_point(name, o, PyTuple_GET_SIZE(o));
-        return pair(PyTuple_GET_ITEM(o, 0), PyTuple_GET_ITEM(o, 1), v);
-    }
-    if (PyUnicode_Check(o) || PyBytes_Check(o) || PyByteArray_Check(o) || !PySequence_Check(o))
-        return not_a_point(name, o, -1);
-    Py_ssize_t n = PySequence_Size(o);
-    if (n < 0) return false;
-    if (n != 2) return not_a_point(name, o, n);
-    // Owned items: converting the first may run Python code (its __float__) that changes the sequence.
-    owned x(PySequence_GetItem(o, 0));
-    if (!x) return false;
-    owned y(PySequence_GetItem(o, 1));
-    if (!y) return false;
-    return pair(x.get(), y.get(), v);
-}
-
-/// A position, size or corner: a Vector2 read straight from its record, or a sequence of two numbers.
-template <fixed_string Name> struct Point {
-    static constexpr auto name = Name;
-    using type = ::Vector2;
-    static const char *annotation() noexcept { return "Vector2 | Sequence[float]"; }
-    static bool convert(PyObject *o, type &v) noexcept {
-        if (Py_IS_TYPE(o, Vector2Class::type)) [[likely]] {
-            v = reinterpret_cast<Vector2Object *>(o)->v;
-            return true;
-        }
-        return point_from_sequence(cstr<Name>(), o, v);
-    }
-};
-
-[[gnu::cold, gnu::noinline]] bool not_a_colour(const char *name, PyObject *o) noexcept {
-    raise_format(PyExc_TypeError, "%s must be a sequence of 3 or 4 integers (r, g, b[, a]), not %.50s", name,
-                 Py_TYPE(o)->tp_name);
-    return false;
-}
-
-[[gnu::cold, gnu::noinline]] bool component_not_int(const char *name, Py_ssize_t i, PyObject *c) noexcept {
-    raise_format(PyExc_TypeError, "%s[%zd] must be an integer 0-255, not %.50s", name, i,
-                 Py_TYPE(c)->tp_name);
-    return false;
-}
-
-[[gnu::cold, gnu::noinline]] bool component_out_of_range(const char *name, Py_ssize_t i,
-                                                         PyObject *c) noexcept {
-    raise_format(PyExc_ValueError, "%s[%zd] must be 0-255 (got %R)", name, i, c);
-    return false;
-}
-
-/// Components from `n` items (3 or 4; the alpha is 255 when left out). Reading an int runs no
-/// Python code, so borrowed items stay valid throughout.
-bool colour_from_items(const char *name, PyObject *const *items, Py_ssize_t n, ::Color &c) noexcept {
-    unsigned char out[4] = {0, 0, 0, 255};
-    for (Py_ssize_t i = 0; i < n; ++i) {
-        PyObject *item = items[i];
-        if (!PyLong_Check(item)) [[unlikely]]
-            return component_not_int(name, i, item);
-        Py_ssize_t value;
-        if (!(PyLong_CheckExact(item) && compact_value(item, value))) {
-            int overflow;
-            value = PyLong_AsLongAndOverflow(item, &overflow);
-            if (overflow) value = -1;
-        }
-        if (value < 0 || value > 255) [[unlikely]]
-            return component_out_of_range(name, i, item);
-        out[i] = static_cast<unsigned char>(value);
-    }
-    c = {out[0], out[1], out[2], out[3]};
-    return true;
-}
-
-[[gnu::noinline]] bool colour_from_sequence(const char *name, PyObject *o, ::Color &c) noexcept {
-    if (PyUnicode_Check(o) || !PySequence_Check(o)) return not_a_colour(name, o);
-    owned items(PySequence_Tuple(o));
-    if (!items) return false;
-    Py_ssize_t n = PyTuple_GET_SIZE(items.get());
-    if (n != 3 && n != 4) return not_a_colour(name, o);
-    return colour_from_items(name, &PyTuple_GET_ITEM(items.get(), 0), n, c);
-}
-
-/// A colour: a sequence of 3 or 4 integers 0-255.
-template <fixed_string Name> struct Colour {
-    static constexpr auto name = Name;
-    using type = ::Color;
-    static const char *annotation() noexcept { return "Sequence[int]"; }
-    static bool convert(PyObject *o, type &c) noexcept {
-        if (PyTuple_CheckExact(o)) [[likely]] {
-            Py_ssize_t n = PyTuple_GET_SIZE(o);
-            if (n == 3 || n == 4) [[likely]]
-                return colour_from_items(cstr<Name>(), &PyTuple_GET_ITEM(o, 0), n, c);
-        }
-        return colour_from_sequence(cstr<Name>(), o, c);
-    }
-};
 
 /// An instance of the imported class `C`, as a copy of its raylib record.
 template <fixed_string Name, class C> struct RecordOf {
@@ -175,8 +58,7 @@ template <fixed_string Name> struct RenderTextureArg : RecordOf<Name, RenderText
 /// drawing that name would draw whatever the context holds under it, or nothing.
 bool gl_texture_exists(unsigned id) noexcept {
     using is_texture_fn = unsigned char (*)(unsigned);
-    static is_texture_fn is_texture = nullptr;
-    if (!is_texture) is_texture = reinterpret_cast<is_texture_fn>(rlGetProcAddress("glIsTexture"));
+    auto is_texture = reinterpret_cast<is_texture_fn>(window::gl_entry<"glIsTexture">(window::now()));
     return !is_texture || is_texture(id);
 }
 

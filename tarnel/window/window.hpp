@@ -15,8 +15,10 @@ namespace tarnel::window {
 
 // raylib draws through its render batch, which exists only while the window is open: before
 // InitWindow the batch pointer is null, after CloseWindow it points at freed arrays, and the GL
-// calls behind it need the window's context. Every call that draws, or flushes the batch, asks
-// first; with the window open, it then runs the releases that wait for the window's thread.
+// calls behind it need the window's context, which is current only on the thread that opened the
+// window (elsewhere they draw nothing, or crash). Every call that draws, flushes the batch or
+// otherwise needs the context asks first; with the window open on this thread, it then runs the
+// releases that wait for the window's thread.
 
 [[gnu::cold, gnu::noinline]] inline PyObject *no_window(const char *what) noexcept {
     return raise_format(PyExc_RuntimeError,
@@ -24,13 +26,23 @@ namespace tarnel::window {
                         what);
 }
 
-/// True when a window is open; otherwise RuntimeError naming `What`.
+[[gnu::cold, gnu::noinline]] inline PyObject *not_window_thread(const char *what) noexcept {
+    return raise_format(PyExc_RuntimeError,
+                        "%s can be called only on the thread that opened the window: its OpenGL context is "
+                        "current on that thread alone",
+                        what);
+}
+
+/// True when a window is open and this is its thread; otherwise RuntimeError naming `What`.
 template <fixed_string What> inline bool window_open() noexcept {
-    if (IsWindowReady()) [[likely]] {
+    if (IsWindowReady() && on_window_thread()) [[likely]] {
         release_pending_if_any();
         return true;
     }
-    no_window(cstr<What>());
+    if (!IsWindowReady())
+        no_window(cstr<What>());
+    else
+        not_window_thread(cstr<What>());
     return false;
 }
 
