@@ -27,7 +27,7 @@ die() { printf 'deps: ERROR: %s\n' "$*" >&2; exit 1; }
 # ---------------------------------------------------------------------------------------------
 # apt packages
 # ---------------------------------------------------------------------------------------------
-RUN_PKGS=(xvfb xauth xdotool libgl1-mesa-dri libasound2 valgrind)
+RUN_PKGS=(xvfb xauth xdotool libgl1-mesa-dri libasound2 valgrind pulseaudio fonts-dejavu-core)
 BUILD_PKGS=(cmake ninja-build pkg-config dpkg-dev build-essential patch libx11-dev libxrandr-dev
             libxinerama-dev libxcursor-dev libxi-dev libxext-dev libgl-dev)
 

@@ -606,7 +606,8 @@ capsule_new.restype = ctypes.py_object
 capsule_new.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_void_p]
 def fake_texture(new):
     table = (ctypes.c_void_p * 4)(ctypes.cast(new, ctypes.c_void_p).value)
-    cls = type("Texture", (), {"__slots__": ("a", "b", "c", "d", "e")})
+    size = tarnel.texture.Texture.__basicsize__ - object.__basicsize__
+    cls = type("Texture", (), {"__slots__": tuple(f"s{i}" for i in range(size // 8))})
     cls.__pyx_vtable__ = capsule_new(ctypes.addressof(table), None, None)
     cls.table = table
     module = types.ModuleType("tarnel.texture.texture")
@@ -793,7 +794,6 @@ def with_slots(n, vtable=True):
     return cls
 """
 
-# Image's record is 48 bytes (4 slots of a Python class), Texture's 56 (5 slots).
 BINDING_CASES = [
     ("missing", "None", {}, "ModuleNotFoundError"),
     ("no class", "module", {}, "AttributeError"),
@@ -811,10 +811,15 @@ BINDING_CASES = [
 ]
 
 
+def slots_of(cls):
+    """How many slots a Python class needs for instances the size of `cls`'s (8 bytes a slot)."""
+    return (cls.__basicsize__ - object.__basicsize__) // 8
+
+
 def fake_setup(which, kind, parts):
     module, name, n = {
-        "image": ("tarnel.image.image", "Image", 4),
-        "texture": ("tarnel.texture.texture", "Texture", 5),
+        "image": ("tarnel.image.image", "Image", slots_of(Image)),
+        "texture": ("tarnel.texture.texture", "Texture", slots_of(Texture)),
     }[which]
     if kind == "None":
         return f"sys.modules[{module!r}] = None\n"
@@ -862,7 +867,8 @@ def test_a_class_left_by_a_failed_import_refuses_to_be_made(case):
         script(
             FAKE_MODULE,
             fake_setup(
-                "texture", *{"missing": ("None", {}), "smaller": ("module", {"cls": "with_slots(4)"})}[case]
+                "texture",
+                *{"missing": ("None", {}), "smaller": ("module", {"cls": "with_slots({n} - 1)"})}[case],
             ),
             """
         try:

@@ -38,8 +38,18 @@ template <fixed_string Name, class C> struct RecordOf {
         return true;
     }
 };
-/// A tarnel.texture.texture.Texture.
-template <fixed_string Name> using TextureArg = RecordOf<Name, TextureClass>;
+/// A tarnel.texture.texture.Texture, as its instance record.
+template <fixed_string Name> struct TextureArg {
+    static constexpr auto name = Name;
+    using type = texture::object *;
+    static const char *annotation() noexcept { return "Texture"; }
+    static bool convert(PyObject *o, type &t) noexcept {
+        if (!PyObject_TypeCheck(o, TextureClass::type)) [[unlikely]]
+            return wrong_argument_type(cstr<Name>(), TextureClass::type, o);
+        t = reinterpret_cast<type>(o);
+        return true;
+    }
+};
 /// A tarnel.drawtarget.drawtarget.RenderTexture: its record, or an empty one when the window it
 /// was made in has closed since (its GL names may then name another window's objects).
 template <fixed_string Name> struct RenderTextureArg : RecordOf<Name, RenderTextureClass> {
@@ -93,12 +103,12 @@ PyObject *measure_text(const char *text, int font_size) noexcept {
     return PyLong_FromLong(MeasureText(text, font_size));
 }
 
-PyObject *draw_texture_v(::Texture texture, ::Vector2 position, ::Color tint) noexcept {
+PyObject *draw_texture_v(texture::object *texture, ::Vector2 position, ::Color tint) noexcept {
     if (!window_open<"draw_texture_v">()) [[unlikely]]
         return nullptr;
-    if (!IsTextureValid(texture) || !gl_texture_exists(texture.id)) [[unlikely]]
+    if (!texture::drawable(texture, window::now())) [[unlikely]]
         return holds_nothing("texture");
-    DrawTextureV(texture, position, tint);
+    DrawTextureV(texture->raw, position, tint);
     return none();
 }
 

@@ -25,7 +25,14 @@ PyObject *c_load_from_image(image::object *) noexcept { return no_loading<"c_loa
 /// A view owns nothing, so there is nothing to release.
 void c_unload(texture::object *) noexcept {}
 
-constinit texture::VTable vtable = {TextureClass::new_, c_load, c_load_from_image, c_unload};
+/// A view of `raw`, stamped with the window it was viewed in.
+PyObject *new_view(::Texture raw) noexcept {
+    PyObject *o = TextureClass::new_(raw);
+    if (o) reinterpret_cast<texture::object *>(o)->made = window::now();
+    return o;
+}
+
+constinit texture::VTable vtable = {new_view, c_load, c_load_from_image, c_unload};
 
 } // namespace
 

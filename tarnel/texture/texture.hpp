@@ -17,6 +17,18 @@ struct object {
     window::Stamp made; ///< the window and thread `raw` was made or viewed under
 };
 
+/// Whether `t` can be drawn in the open window `now`: it names a texture (not released), it was made
+/// or viewed in that window, and, for a view, the texture it names still exists there (a view keeps
+/// its record after its render texture releases the texture, or after an earlier window's context
+/// took it along; drawing that name would draw whatever the context holds under it, or nothing).
+inline bool drawable(const object *t, const window::Stamp &now) noexcept {
+    if (t->raw.id == 0 || !window::same_window(t->made, now)) return false;
+    if (t->is_owner) return true;
+    using is_texture_fn = unsigned char (*)(unsigned);
+    auto is_texture = reinterpret_cast<is_texture_fn>(window::gl_entry<"glIsTexture">(now));
+    return !is_texture || is_texture(t->raw.id);
+}
+
 /// The native method table; other native modules depend on its slot order.
 struct VTable {
     /// A view of a copy of `raw`; the view never releases the GPU texture.
