@@ -45,8 +45,9 @@ PyObject *get_name(int gamepad) noexcept {
 
 PyObject *get_button_pressed() noexcept { return PyLong_FromLong(GetGamepadButtonPressed()); }
 
+/// raylib keeps a gamepad's count once it has been connected; one no longer there has none.
 PyObject *get_axis_count(int gamepad) noexcept {
-    return PyLong_FromLong(in_range(gamepad, max_gamepads) ? GetGamepadAxisCount(gamepad) : 0);
+    return PyLong_FromLong(is_available(gamepad) ? GetGamepadAxisCount(gamepad) : 0);
 }
 
 /// raylib reports a trigger at rest as -1.0 (and so it reports the triggers of a gamepad that is not

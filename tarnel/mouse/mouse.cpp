@@ -86,6 +86,9 @@ template <fixed_string Name, void (*Call)()> PyObject *on_window() noexcept {
 struct GlfwCursorCalls {
     void *(*create)(int shape) = nullptr;
     void (*set)(void *window, void *cursor) = nullptr;
+    /// raylib's glfw window: the one whose context is current on the window's thread (raylib's
+    /// GetWindowHandle gives the X11 window instead).
+    void *(*current_window)() = nullptr;
 };
 
 [[gnu::cold, gnu::noinline]] GlfwCursorCalls find_glfw_cursor_calls() noexcept {
@@ -94,17 +97,20 @@ struct GlfwCursorCalls {
     void *raylib = dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
     if (!raylib) return {};
     return {reinterpret_cast<void *(*)(int)>(dlsym(raylib, "glfwCreateStandardCursor")),
-            reinterpret_cast<void (*)(void *, void *)>(dlsym(raylib, "glfwSetCursor"))};
+            reinterpret_cast<void (*)(void *, void *)>(dlsym(raylib, "glfwSetCursor")),
+            reinterpret_cast<void *(*)()>(dlsym(raylib, "glfwGetCurrentContext"))};
 }
 
 /// glfw's standard shapes are GLFW_ARROW_CURSOR (0x36001) onwards, in raylib's order from
 /// MOUSE_CURSOR_ARROW (1).
 constexpr int glfw_shape_base = 0x36000;
 
-/// The shapes made in the window opened at `window` (its clock's start), by MouseCursor.
+/// The shapes made in the window opened at `window` (its clock's start), by MouseCursor, and
+/// which were asked for (a shape the system lacks is asked for once).
 struct CursorShapes {
     std::int64_t window = 0;
     void *made[MOUSE_CURSOR_NOT_ALLOWED + 1] = {};
+    bool asked[MOUSE_CURSOR_NOT_ALLOWED + 1] = {};
 };
 CursorShapes shapes;
 
@@ -117,17 +123,22 @@ PyObject *set_cursor(int cursor) noexcept {
     if (!window_open<"set_cursor">()) [[unlikely]]
         return nullptr;
     static const GlfwCursorCalls glfw = find_glfw_cursor_calls();
-    if (cursor == MOUSE_CURSOR_DEFAULT || !glfw.create || !glfw.set) {
-        SetMouseCursor(cursor); // the default shape is made by nobody; raylib's call then is harmless
+    void *handle = glfw.current_window ? glfw.current_window() : nullptr;
+    if (cursor == MOUSE_CURSOR_DEFAULT || !glfw.create || !glfw.set || !handle) {
+        // raylib's own call makes nothing for the default shape; without glfw's entry points it is
+        // all there is.
+        SetMouseCursor(cursor);
         return none();
     }
     window::Stamp now = window::now();
     if (!window::same_window({shapes.window, 0}, now)) shapes = {.window = now.born};
-    void *&made = shapes.made[cursor];
-    // A shape the system lacks is not made (glfw reports it); the window then shows the default
-    // one, as under raylib's own call, and the next call asks again.
-    if (!made) made = glfw.create(glfw_shape_base + cursor);
-    glfw.set(GetWindowHandle(), made);
+    // A shape the system lacks is not made (glfw logs it, once); the window then shows the
+    // default one, as under raylib's own call.
+    if (!shapes.asked[cursor]) {
+        shapes.made[cursor] = glfw.create(glfw_shape_base + cursor);
+        shapes.asked[cursor] = true;
+    }
+    glfw.set(handle, shapes.made[cursor]);
     return none();
 }
 
