@@ -452,8 +452,12 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
             audio_device.InitAudioDevice()
         window.SetTraceLogLevel(4)
         window.SetTargetFPS(0)
-        if module is mouse_module:  # the session window's mouse and cursor as raylib sets them up
+        if module is mouse_module:
+            # The session window's mouse and cursor as raylib sets them up; and a frame, whose
+            # poll takes in the pointer events the warps queued (Xlib holds them until then).
             mouse_module.set_offset(0, 0)
             mouse_module.set_scale(1.0, 1.0)
             mouse_module.enable_cursor()
             mouse_module.set_cursor(0)
+            window.BeginDrawing()
+            window.EndDrawing()
