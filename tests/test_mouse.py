@@ -155,16 +155,11 @@ class Glfw:
         return x.value, y.value
 
 
-def test_set_position_moves_the_pointer(clean_mouse):
-    mouse.set_position(10, 20)
-    assert mouse.get_position() == Vector2(10, 20) and (mouse.get_x(), mouse.get_y()) == (10, 20)
-    assert Glfw().cursor_position() == (10.0, 20.0)  # the X server's pointer, asked by glfw
-
-
 @pytest.mark.parametrize("x, y", [(-(2**31), 2**31 - 1), (2**31 - 1, -(2**31)), (-1, -1), (100000, 0)])
 def test_set_position_takes_any_int(clean_mouse, x, y):
-    """raylib keeps the coordinates as floats and glfw hands them to the X server, which keeps its
-    pointer on the screen: nothing to clamp here, and nothing breaks."""
+    """raylib keeps the coordinates as floats and glfw hands them to the X server (while the window
+    has the focus), which keeps its pointer on the screen: nothing to clamp here, and nothing
+    breaks."""
     mouse.set_position(x, y)
     assert mouse.get_position() == Vector2(float(x), float(y))
     with tarnel.window.drawing():
@@ -355,6 +350,40 @@ def test_pointer_moves_frame_by_frame():
     mouse.set_scale(2.0, 0.5)
     seen = after(lambda: xdotool("mousemove", "--window", WINDOW, 15, 25), probe, 2)
     assert seen == [(Vector2(30, 12.5), Vector2(20, 10), 30, 12), (Vector2(30, 12.5), Vector2(0, 0), 30, 12)]
+    """)
+
+
+@needs_xdotool
+def test_set_position_warps_the_pointer():
+    """The X server's pointer goes where set_position says (glfw moves it while the window has the
+    focus, as it has here), and the next frame reads it back from the X server's own event."""
+    xchild("""
+    def pointer():
+        where = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True,
+                               text=True).stdout
+        return dict(line.split("=") for line in where.split())
+    window_at = subprocess.run(["xdotool", "getwindowgeometry", "--shell", WINDOW], check=True,
+                               capture_output=True, text=True).stdout
+    origin = dict(line.split("=") for line in window_at.split())
+    mouse.set_position(100, 90)
+    assert mouse.get_position() == Vector2(100, 90)
+    seen = pointer()
+    assert (int(seen["X"]) - int(origin["X"]), int(seen["Y"]) - int(origin["Y"])) == (100, 90)
+    assert seen["WINDOW"] == WINDOW
+    frame()
+    assert mouse.get_position() == Vector2(100, 90) and mouse.get_delta() == Vector2(0, 0)
+    # Coordinates far off the window: raylib keeps them as floats, glfw hands them to Xlib (whose
+    # protocol carries 16 bits of them), the X server keeps its pointer on the screen.
+    screen = subprocess.run(["xdotool", "getdisplaygeometry"], check=True, capture_output=True, text=True)
+    width, height = map(int, screen.stdout.split())
+    for x, y in [(2**31 - 1, -(2**31)), (-(2**31), 2**31 - 1), (-5, 100000)]:
+        mouse.set_position(x, y)
+        assert mouse.get_position() == Vector2(float(x), float(y))
+        frame()
+        assert 0 <= int(pointer()["X"]) < width and 0 <= int(pointer()["Y"]) < height
+    mouse.set_position(20, 30)
+    frame()
+    assert mouse.get_position() == Vector2(20, 30) and pointer()["WINDOW"] == WINDOW
     """)
 
 

@@ -165,7 +165,8 @@ constexpr FunctionDef functions[] = {
     Mouse::function<"up", button_state<IsMouseButtonUp>, Int<"button">>().doc(
         "Whether the button is not held down (False for a button outside MOUSE_BUTTON_LEFT..BACK)."),
     Mouse::function<"set_position", set_position, Int<"x">, Int<"y">>().returning("None").doc(
-        "Moves the pointer to (x, y) in the window, in pixels; RuntimeError without a window."),
+        "Moves the pointer to (x, y) in the window, in pixels (glfw moves it only while the window has "
+        "the focus); RuntimeError without a window."),
     Mouse::function<"set_offset", set_offset, Int<"x">, Int<"y">>().returning("None").doc(
         "Adds (x, y) pixels to the position raylib reports; RuntimeError without a window."),
     Mouse::function<"set_scale", set_scale, Float<"x">, Float<"y">>().returning("None").doc(

@@ -34,7 +34,7 @@ def up(button: int) -> bool:
     """Whether the button is not held down (False for a button outside MOUSE_BUTTON_LEFT..BACK)."""
 
 def set_position(x: int, y: int) -> None:
-    """Moves the pointer to (x, y) in the window, in pixels; RuntimeError without a window."""
+    """Moves the pointer to (x, y) in the window, in pixels (glfw moves it only while the window has the focus); RuntimeError without a window."""
 
 def set_offset(x: int, y: int) -> None:
     """Adds (x, y) pixels to the position raylib reports; RuntimeError without a window."""
