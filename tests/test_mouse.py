@@ -194,6 +194,8 @@ def test_offset_and_scale(clean_mouse, offset, scale, ints):
         want = (np.float32([10, 20]) + np.float32(offset)) * np.float32(scale)
     assert [repr(c) for c in mouse.get_position()] == [repr(float(c)) for c in want]
     assert (mouse.get_x(), mouse.get_y()) == ints
+    if all(abs(c) < 2**31 for c in want):  # where raylib's own conversion is defined, the same
+        assert (clean_mouse.GetMouseX(), clean_mouse.GetMouseY()) == ints
 
 
 @pytest.mark.parametrize(
