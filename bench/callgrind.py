@@ -189,8 +189,10 @@ def run(libs: list[str] | None, only: str, skip: list[str], out: Path, jobs: int
             "empty": empty,
             "iterations": case.iterations,
         }
-        # A drawing call's raylib function, counted inside the same loop: raylib's own share.
-        function = cases.RAYLIB_FUNCTIONS.get(case.op) if case.group == "draw" else None
+        # A drawing call's or a mouse query's raylib function, counted inside the same loop:
+        # raylib's own share.
+        own = {"draw": cases.RAYLIB_FUNCTIONS, "mouse": cases.MOUSE_RAYLIB_FUNCTIONS}.get(case.group, {})
+        function = own.get(case.op)
         label = next(
             (f"{case.name}|body|{k}" for k in range(REPEATS) if found.get(f"{case.name}|body|{k}") == body),
             None,

@@ -400,6 +400,8 @@ def op_label(op: str, n: int) -> str:
         "draw_circle_v": "draw_circle_v(Vector2, 10.0, colour)",
         "draw_text": f"draw_text({DRAW_TEXT!r}, 4, 4, 20, colour)",
         "clear_background": "clear_background(colour)",
+        "get_position": "mouse.get_position()",
+        "pressed": "mouse.pressed(MOUSE_BUTTON_LEFT)",
     }[op]
 
 
@@ -410,7 +412,7 @@ def op_label(op: str, n: int) -> str:
 
 @dataclass(frozen=True)
 class Case:
-    group: str  # "v2", "v3", "v4", "audio" or "draw"
+    group: str  # "v2", "v3", "v4", "audio", "draw" or "mouse"
     op: str
     lib: str
     setup: str
@@ -774,6 +776,52 @@ def _draw_cases() -> list[Case]:
     ]
 
 
+# ---------------------------------------------------------------------------------------------
+# Mouse queries: tarnel.mouse against raylib's CFFI bindings, each asking its own raylib (with its
+# window open, as in a game)
+# ---------------------------------------------------------------------------------------------
+
+MOUSE_LIBS = {
+    "tarnel": ("tarnel", "tarnel.mouse.mouse"),
+    "pyray": ("pyray", "pyray"),
+    "rl": ("raylib (rl)", "raylib"),
+}
+MOUSE_OPS = ("get_position", "pressed")
+# The raylib function behind each mouse query, as RAYLIB_FUNCTIONS for the drawing calls.
+MOUSE_RAYLIB_FUNCTIONS = {"get_position": "GetMousePosition", "pressed": "IsMouseButtonPressed"}
+
+
+def _returned_a_point(ns: dict) -> bool:
+    p = ns["_"]
+    return math.isfinite(p.x) and math.isfinite(p.y)
+
+
+def _returned_false(ns: dict) -> bool:
+    return ns["_"] is False or ns["_"] == 0
+
+
+def _mouse_cases() -> list[Case]:
+    setups = {
+        "tarnel": "from tarnel import mouse\nopen_tarnel_window()",
+        "pyray": "import pyray\nopen_raylib_window()",
+        "rl": "from raylib import rl\nopen_raylib_window()",
+    }
+    stmts = {
+        "tarnel": {"get_position": "mouse.get_position()", "pressed": "mouse.pressed(button)"},
+        "pyray": {
+            "get_position": "pyray.get_mouse_position()",
+            "pressed": "pyray.is_mouse_button_pressed(button)",
+        },
+        "rl": {"get_position": "rl.GetMousePosition()", "pressed": "rl.IsMouseButtonPressed(button)"},
+    }
+    checks = {"get_position": _returned_a_point, "pressed": _returned_false}
+    return [
+        Case("mouse", op, lib, f"{setups[lib]}\nbutton = 0", stmts[lib][op], checks[op])
+        for op in MOUSE_OPS
+        for lib in MOUSE_LIBS
+    ]
+
+
 def all_cases() -> list[Case]:
     """Every case, operation by operation, so that all libraries are measured close in time."""
     cases = []
@@ -796,7 +844,7 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases() + _draw_cases()
+    return cases + _audio_cases() + _draw_cases() + _mouse_cases()
 
 
 def namespace() -> dict:
@@ -810,10 +858,13 @@ def namespace() -> dict:
     }
 
 
+DEVICE_GROUPS = ("audio", "draw", "mouse")  # measured on a device or a window of each side's own
+
+
 def library_key(case: Case) -> str:
-    """The installable library a case needs ("audio-" and "draw-" cases need a device or a window of
-    their own)."""
-    return f"{case.group}-{case.lib}" if case.group in ("audio", "draw") else case.lib
+    """The installable library a case needs ("audio-", "draw-" and "mouse-" cases need a device or a
+    window of their own)."""
+    return f"{case.group}-{case.lib}" if case.group in DEVICE_GROUPS else case.lib
 
 
 def availability() -> dict[str, str | None]:
@@ -832,6 +883,11 @@ def availability() -> dict[str, str | None]:
         ok = _importable(module)
         result[f"draw-{key}"] = (
             None if ok else ("tarnel.draw not built" if key == "tarnel" else "not installed")
+        )
+    for key, (_, module) in MOUSE_LIBS.items():
+        ok = _importable(module)
+        result[f"mouse-{key}"] = (
+            None if ok else ("tarnel.mouse not built" if key == "tarnel" else "not installed")
         )
     return result
 

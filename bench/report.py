@@ -9,8 +9,16 @@ from pathlib import Path
 
 import cases
 
-GROUPS = {"v2": "Vector2", "v3": "Vector3", "v4": "Vector4", "audio": "Audio stream", "draw": "Drawing"}
-DEVICE_LIBS = {"audio": cases.AUDIO_LIBS, "draw": cases.DRAW_LIBS}  # groups measured on a device
+GROUPS = {
+    "v2": "Vector2",
+    "v3": "Vector3",
+    "v4": "Vector4",
+    "audio": "Audio stream",
+    "draw": "Drawing",
+    "mouse": "Mouse queries",
+}
+# groups measured on a device
+DEVICE_LIBS = {"audio": cases.AUDIO_LIBS, "draw": cases.DRAW_LIBS, "mouse": cases.MOUSE_LIBS}
 OWN_SHARE_TARGET = 1 / 3  # tarnel's own instructions per drawing call, at most this of the bare CFFI call's
 TARGET_PEERS = ("pyglm", "pygame")  # tarnel should be at least 1.5 times as fast as the faster
 PEER_TARGET = 1.5
@@ -95,7 +103,7 @@ class Report:
         ]
 
     def rows(self, group: str) -> list[str]:
-        ops = {"audio": ("update",), "draw": cases.DRAW_OPS}.get(group, cases.OPS)
+        ops = {"audio": ("update",), "draw": cases.DRAW_OPS, "mouse": cases.MOUSE_OPS}.get(group, cases.OPS)
         return [op for op in ops if any(name.startswith(f"{group}/{op}/") for name in self.defined)]
 
     def why_missing(self, name: str) -> str:
@@ -192,20 +200,21 @@ class Report:
         )
         return lines
 
-    def draw_shares(self) -> list[str]:
-        """Per drawing call and library: all its instructions, raylib's share (the raylib function's
-        inclusive count) and the rest, the binding's own; and tarnel's own against the bare call's."""
-        cols = self.columns("draw")
+    def draw_shares(self, group: str = "draw") -> list[str]:
+        """Per drawing call (or mouse query) and library: all its instructions, raylib's share (the
+        raylib function's inclusive count) and the rest, the binding's own; and tarnel's own against
+        the bare call's."""
+        cols = self.columns(group)
         lines = [
             "| call | "
             + " | ".join(f"{title}: all / raylib / own" for _, title in cols)
             + " | tarnel's own ÷ raylib (rl)'s own |",
             "|---|" + "---|" * (len(cols) + 1),
         ]
-        for op in self.rows("draw"):
+        for op in self.rows(group):
             cells, own = [], {}
             for key, _ in cols:
-                name = f"draw/{op}/{key}"
+                name = f"{group}/{op}/{key}"
                 if name in self.counts and name in self.raylib_counts:
                     total, raylib = self.counts[name], self.raylib_counts[name]
                     own[key] = total - raylib
@@ -246,6 +255,11 @@ class Report:
                 "screen, outside any frame, so that raylib batches the shapes and flushes the batch when "
                 "it fills, as within a frame; raylib's share is the inclusive instruction count of its "
                 "function (DrawCircleV, DrawText, ClearBackground), Mesa's work included."
+            ),
+            (
+                "- Mouse queries: each library asks its own raylib (tarnel's libraylib, or the copy in raylib's "
+                "CFFI module) with its window open on the virtual screen; raylib's share is the inclusive "
+                "instruction count of GetMousePosition or IsMouseButtonPressed."
             ),
             (
                 "- game frame: per frame, for each particle `p = pos[i]; p += vel[i] * dt; pos[i] = p` "
@@ -296,8 +310,10 @@ class Report:
                     and any(k.startswith(group + "-") for k in self._unavailable())
                 ):
                     lines += [f"## {title}: {label}", ""] + self.table(group, values, fmt) + [""]
-        if self.raylib_counts:
-            lines += ["## Drawing: the binding's own instructions per call", ""] + self.draw_shares() + [""]
+        for group in ("draw", "mouse"):
+            if any(name.startswith(group + "/") for name in self.raylib_counts):
+                lines += [f"## {GROUPS[group]}: the binding's own instructions per call", ""]
+                lines += self.draw_shares(group) + [""]
         if self.times or self.counts:
             lines += ["## Targets", ""] + self.targets() + [""]
         lines += ["## Notes", ""] + self.notes() + [""]

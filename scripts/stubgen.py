@@ -161,8 +161,13 @@ class Writer:
         if decorator:
             self.lines.append(f"{indent}@{decorator}")
         if f.__doc__:
+            # The formatter sets a module-level function with a body apart by a blank line each side.
+            if not indent and self.lines and self.lines[-1]:
+                self.lines.append("")
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}:", indent))
             self.lines += docstring(f.__doc__, indent + "    ")
+            if not indent:
+                self.lines.append("")
         else:
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
 
@@ -276,7 +281,9 @@ class Writer:
         head = HEADER
         if self.module.__doc__:
             head += "\n".join(docstring(self.module.__doc__, "")) + "\n\n"
-        return head + "\n".join(groups) + "\n" + body
+        # One blank line between the head and the body: the docstring's, or else the one after the imports.
+        imports = "\n".join(groups) + "\n" if groups else ("" if self.module.__doc__ else "\n")
+        return head + imports + body
 
 
 def generate():

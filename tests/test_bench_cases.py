@@ -36,8 +36,10 @@ def importable(module):
 
 
 def skip_unless_installed(case):
-    if case.group in ("audio", "draw"):
-        title, module = (cases.AUDIO_LIBS if case.group == "audio" else cases.DRAW_LIBS)[case.lib]
+    if case.group in cases.DEVICE_GROUPS:
+        title, module = {"audio": cases.AUDIO_LIBS, "draw": cases.DRAW_LIBS, "mouse": cases.MOUSE_LIBS}[
+            case.group
+        ][case.lib]
         if not importable(module):
             pytest.skip(f"{module} not built" if case.lib == "tarnel" else f"{title} not installed")
         return
@@ -58,9 +60,11 @@ def test_every_library_and_operation_has_cases():
     assert "v2/add/complex" in names  # the reference of the binary operators
     assert {f"draw/{op}/{lib}" for op in cases.DRAW_OPS for lib in cases.DRAW_LIBS} <= names
     assert set(cases.RAYLIB_FUNCTIONS) == set(cases.DRAW_OPS)
+    assert {f"mouse/{op}/{lib}" for op in cases.MOUSE_OPS for lib in cases.MOUSE_LIBS} <= names
+    assert set(cases.MOUSE_RAYLIB_FUNCTIONS) == set(cases.MOUSE_OPS)
 
 
-LIBRARY_GROUPS = sorted({(c.group, c.lib) for c in ALL if c.group not in ("audio", "draw")})
+LIBRARY_GROUPS = sorted({(c.group, c.lib) for c in ALL if c.group not in cases.DEVICE_GROUPS})
 
 
 @pytest.mark.parametrize(("group", "lib"), LIBRARY_GROUPS, ids=[f"{g}/{lib}" for g, lib in LIBRARY_GROUPS])
@@ -80,7 +84,7 @@ def test_vector_cases_run_once_with_the_right_result(group, lib):
     assert not wrong, "\n".join(wrong)
 
 
-@pytest.mark.parametrize("case", [c for c in ALL if c.group in ("audio", "draw")], ids=lambda c: c.name)
+@pytest.mark.parametrize("case", [c for c in ALL if c.group in cases.DEVICE_GROUPS], ids=lambda c: c.name)
 def test_device_case_runs_once_on_its_own_device(case):
     """In a process of its own, each side on its own libraylib's audio device or window; -P keeps
     the working directory off sys.path, so the child imports the installed tarnel, not the sources."""

@@ -18,7 +18,9 @@ import helpers
 import tarnel.audio.audio as audio_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
+import tarnel.gamepad.gamepad as gamepad_module
 import tarnel.key.key as key_module
+import tarnel.mouse.mouse as mouse_module
 import tarnel.pcmfeed.pcmfeed as pcmfeed_module
 import tarnel.sound.sound as sound_module
 import tarnel.vector2.vector2 as vector2_module
@@ -34,6 +36,8 @@ MODULES = [
     vector3_module,
     vector4_module,
     key_module,
+    mouse_module,
+    gamepad_module,
     pcmfeed_module,
     sound_module,
     drawtarget_module,
@@ -448,3 +452,12 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
             audio_device.InitAudioDevice()
         window.SetTraceLogLevel(4)
         window.SetTargetFPS(0)
+        if module is mouse_module:
+            # The session window's mouse and cursor as raylib sets them up; and a frame, whose
+            # poll takes in the pointer events the warps queued (Xlib holds them until then).
+            mouse_module.set_offset(0, 0)
+            mouse_module.set_scale(1.0, 1.0)
+            mouse_module.enable_cursor()
+            mouse_module.set_cursor(0)
+            window.BeginDrawing()
+            window.EndDrawing()
