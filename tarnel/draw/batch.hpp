@@ -141,6 +141,13 @@ inline void shape_text(const Py_buffer &v, char *out, std::size_t size) noexcept
     return false;
 }
 
+[[gnu::cold, gnu::noinline]] inline bool not_items(const char *name, PyObject *o,
+                                                   const char *shape) noexcept {
+    raise_format(PyExc_TypeError, "%s must be an array of shape %s or a sequence, not %.50s", name, shape,
+                 Py_TYPE(o)->tp_name);
+    return false;
+}
+
 [[gnu::cold, gnu::noinline]] inline bool wrong_length(const char *name, Py_ssize_t got, const char *main,
                                                       Py_ssize_t n) noexcept {
     raise_format(PyExc_ValueError, "%s has %zd values for %zd %s: it needs one value, or one for each", name,
@@ -239,10 +246,15 @@ inline bool colour_items(const char *name, const Py_buffer &v, Column &c) noexce
 /// The items of a sequence, read once: a tuple as it is, any other sequence copied into a tuple
 /// (so that Python code run by an item's conversion cannot change what is read); a length and
 /// item access that disagree are refused, and nothing is read past the end.
-inline PyObject *snapshot(const char *name, PyObject *o, const char *needed) noexcept {
+/// `shape`, when given, names the array shape that would do instead (else `needed` what would).
+inline PyObject *snapshot(const char *name, PyObject *o, const char *needed,
+                          const char *shape = nullptr) noexcept {
     if (PyTuple_CheckExact(o)) return Py_NewRef(o);
     if (PyList_CheckExact(o)) return PyList_AsTuple(o);
-    if (PyUnicode_Check(o) || !PySequence_Check(o)) return not_an_array(name, o, needed), nullptr;
+    if (PyUnicode_Check(o) || !PySequence_Check(o)) {
+        if (shape) return not_items(name, o, shape), nullptr;
+        return not_an_array(name, o, needed), nullptr;
+    }
     Py_ssize_t n = PySequence_Size(o);
     if (n < 0) return nullptr;
     owned items(PyTuple_New(n));
@@ -1050,58 +1062,53 @@ inline constexpr FunctionDef sprites_def(std::source_location where = std::sourc
         &member_site<sprites_qual>,
         "(texture, positions, *, source=None, origin=None, rotation=None, scale=None, tint=None)",
         sprites_annotations,
-        "Draws N sprites of one texture in one call, each exactly as draw_texture_pro(texture, source, (x, "
-        "y, "
-        "source width * scale, source height * scale), origin, rotation, tint) draws it. positions is N "
-        "points "
-        "(an array of shape (N, 2) of float32 or float64, or a sequence of points); each keyword is one "
-        "value "
-        "for all sprites or N values: source a rectangle (default: the whole texture), origin a point "
-        "(default: "
-        "the centre of the scaled sprite), rotation in degrees (default 0), scale (default 1), tint a colour "
-        "(default white). ValueError for a wrong shape or length or a texture that holds none, TypeError for "
-        "a wrong kind of value; nothing is drawn then."};
+        "Draws N sprites of one texture in one call, each as draw_texture_pro would draw it.\n\n"
+        "Sprite i is draw_texture_pro(texture, source, (x, y, source width * scale, source height * scale),\n"
+        "origin, rotation, tint). positions: an array of shape (N, 2) of float32 or float64, or a sequence\n"
+        "of points. Each keyword is one value for all sprites or N values: source a rectangle (default: the\n"
+        "whole texture), origin a point (default: the centre of the scaled sprite), rotation in degrees\n"
+        "(default 0), scale (default 1), tint a colour (default white). ValueError for a wrong shape or\n"
+        "length or a texture that holds none, TypeError for a wrong kind of value; nothing is drawn then."};
 }
 
 inline constexpr FunctionDef functions[] = {
     Draw::function<"draw_circles", draw_circles, Array<"centers", points_note>, Array<"radius", numbers_note>,
                    Array<"color", colours_note>>()
         .returning("None")
-        .doc("Draws N filled circles in one call, each exactly as draw_circle_v draws it: centers is N "
-             "points (an "
-             "array of shape (N, 2) of float32 or float64, or a sequence of points), radius one number or N, "
-             "color one colour or N (an array of shape (N, 4) of uint8, or a sequence of colours). "
-             "ValueError for "
-             "a wrong shape or length, TypeError for a wrong kind of value; nothing is drawn then."),
+        .doc(
+            "Draws N filled circles in one call, each as draw_circle_v would draw it.\n\n"
+            "centers: an array of shape (N, 2) of float32 or float64, or a sequence of points; radius: one\n"
+            "number or N; color: one colour or N (an array of shape (N, 4) of uint8, or a sequence of\n"
+            "colours). ValueError for a wrong shape or length, TypeError for a wrong kind of value; nothing\n"
+            "is drawn then."),
     Draw::function<"draw_rectangles", draw_rectangles, Array<"recs", "Buffer | Sequence[Sequence[float]]">,
                    Array<"color", colours_note>>()
         .returning("None")
-        .doc("Draws N filled rectangles (x, y, width, height) in one call, each exactly as draw_rectangle_v "
-             "draws "
-             "it: recs is an array of shape (N, 4) of float32 or float64, or a sequence of rectangles; color "
-             "one "
-             "colour or N. ValueError for a wrong shape or length, TypeError for a wrong kind of value."),
+        .doc("Draws N filled rectangles in one call, each as draw_rectangle_v would draw it.\n\n"
+             "recs: an array of shape (N, 4) of float32 or float64 (x, y, width, height), or a sequence of\n"
+             "rectangles; color: one colour or N. ValueError for a wrong shape or length, TypeError for a\n"
+             "wrong kind of value; nothing is drawn then."),
     Draw::function<"draw_pixels", draw_pixels, Array<"points", points_note>, Array<"color", colours_note>>()
         .returning("None")
-        .doc("Draws N pixels in one call, each exactly as draw_pixel_v draws it: points is an array of shape "
-             "(N, 2) of float32 or float64, or a sequence of points; color one colour or N."),
+        .doc("Draws N pixels in one call, each as draw_pixel_v would draw it.\n\n"
+             "points: an array of shape (N, 2) of float32 or float64, or a sequence of points; color: one\n"
+             "colour or N. ValueError for a wrong shape or length, TypeError for a wrong kind of value."),
     Draw::function<"draw_lines", draw_lines,
                    Array<"segments", "Buffer | Sequence[Sequence[Vector2 | Sequence[float]]]">,
                    Array<"color", colours_note>>()
         .returning("None")
-        .doc("Draws N line segments in one call, each exactly as draw_line_v draws it: segments is an array "
-             "of "
-             "shape (N, 2, 2) or (N, 4) of float32 or float64 (start x, start y, end x, end y), or a "
-             "sequence of "
-             "pairs of points; color one colour or N."),
+        .doc("Draws N line segments in one call, each as draw_line_v would draw it.\n\n"
+             "segments: an array of shape (N, 2, 2) or (N, 4) of float32 or float64 (start, end), or a\n"
+             "sequence of pairs of points; color: one colour or N. ValueError for a wrong shape or length,\n"
+             "TypeError for a wrong kind of value."),
     Draw::function<"draw_triangles", draw_triangles,
                    Array<"triangles", "Buffer | Sequence[Sequence[Vector2 | Sequence[float]]]">,
                    Array<"color", colours_note>>()
         .returning("None")
-        .doc("Draws N filled triangles in one call, each exactly as draw_triangle draws it (filled when its "
-             "corners run counter-clockwise on the screen): triangles is an array of shape (N, 3, 2) or (N, "
-             "6) "
-             "of float32 or float64, or a sequence of triples of points; color one colour or N."),
+        .doc("Draws N filled triangles in one call, each as draw_triangle would draw it.\n\n"
+             "triangles: an array of shape (N, 3, 2) or (N, 6) of float32 or float64, or a sequence of\n"
+             "triples of points (filled when its corners run counter-clockwise on the screen); color: one\n"
+             "colour or N. ValueError for a wrong shape or length, TypeError for a wrong kind of value."),
     sprites_def(),
 };
 
