@@ -178,6 +178,14 @@ def main() -> int:
     import report
 
     print(report.write(out))
+    # The batch drawing frames (batch.py), each side in a process of its own; its report is batch.md.
+    if args.mode != "report" and (not args.only or "batch" in args.only):
+        extra = ["--no-callgrind"] if args.mode == "pyperf" else []
+        print("bench: batch drawing frames", flush=True)
+        if subprocess.run(
+            [sys.executable, str(HERE / "batch.py"), "--out", str(out), *extra], check=False
+        ).returncode:
+            status = 1
     return status
 
 

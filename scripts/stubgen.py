@@ -131,7 +131,7 @@ class Writer:
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)
-            if word == "Sequence":
+            if word in ("Sequence", "Buffer"):
                 self.abc.add(word)
             owner = self.owners.get(word)
             if owner and owner != self.module.__name__:
@@ -146,6 +146,8 @@ class Writer:
             if method and not params and p.kind is p.POSITIONAL_ONLY:
                 params.append("self")
                 continue
+            if p.kind is p.KEYWORD_ONLY and "*" not in params:
+                params.append("*")
             text = p.name
             if p.name in notes:
                 text += ": " + self.type_text(notes[p.name])
@@ -167,7 +169,7 @@ class Writer:
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}:", indent))
             self.lines += docstring(f.__doc__, indent + "    ")
             if not indent:
-                self.lines.append("")
+                self.lines.append("")  # the formatter parts a module function with a body from the next
         else:
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
 

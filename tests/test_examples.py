@@ -65,3 +65,12 @@ def test_readme_has_the_game_loop_and_an_example_per_module():
     assert "while not window.window_should_close()" in blocks[0]
     for module in ("window", "draw", "drawtarget", "key", "audio"):
         assert any(block.startswith(f"# tarnel.{module}") for block in blocks[1:]), module
+
+
+def test_bunnymark_runs_headless_and_prints_its_count():
+    bunnymark = ROOT / "examples" / "bunnymark.py"
+    proc = run_python(
+        f"import runpy; runpy.run_path({str(bunnymark)!r}, run_name='__main__')", argv=["--seconds", "1.5"]
+    )
+    held = re.search(r"^bunnies held at 60 fps: (\d+)$", proc.stdout, re.MULTILINE)
+    assert held and int(held.group(1)) >= 250, proc.stdout

@@ -79,8 +79,13 @@ def test_signature_names_the_parameters_the_call_binds(label, owner, f):
         assert (first.name, first.kind) == ("self", first.POSITIONAL_ONLY)
         f = getattr(owner.__new__(owner), f.__name__)
         assert list(inspect.signature(f).parameters.values()) == rest
-    names = list(inspect.signature(f).parameters)
-    assert all(p.kind is p.POSITIONAL_OR_KEYWORD for p in inspect.signature(f).parameters.values())
+    params = inspect.signature(f).parameters.values()
+    names = [p.name for p in params if p.kind is p.POSITIONAL_OR_KEYWORD]
+    # Every parameter binds by position or name, but for optional ones that bind by name alone.
+    assert all(
+        p.kind is p.POSITIONAL_OR_KEYWORD or (p.kind is p.KEYWORD_ONLY and p.default is not p.empty)
+        for p in params
+    )
     if names:
         with pytest.raises(TypeError, match=f"missing required argument '{names[0]}'"):
             f()

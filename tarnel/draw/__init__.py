@@ -4,14 +4,20 @@ raylib's named colours as (r, g, b, a) tuples."""
 from .draw import (
     clear_background,
     draw_circle_v,
+    draw_circles,
     draw_line_v,
+    draw_lines,
     draw_pixel_v,
+    draw_pixels,
     draw_rectangle_lines,
     draw_rectangle_v,
+    draw_rectangles,
     draw_render_texture,
+    draw_sprites,
     draw_text,
     draw_texture_v,
     draw_triangle,
+    draw_triangles,
     measure_text,
 )
 
@@ -45,14 +51,20 @@ RAYWHITE = (245, 245, 245, 255)
 __all__ = [
     "clear_background",
     "draw_circle_v",
+    "draw_circles",
     "draw_line_v",
+    "draw_lines",
     "draw_pixel_v",
+    "draw_pixels",
     "draw_rectangle_lines",
     "draw_rectangle_v",
+    "draw_rectangles",
     "draw_render_texture",
+    "draw_sprites",
     "draw_text",
     "draw_texture_v",
     "draw_triangle",
+    "draw_triangles",
     "measure_text",
 ]
 __all__ += [name for name, value in list(globals().items()) if name.isupper() and isinstance(value, tuple)]

@@ -1,6 +1,7 @@
 // Drawing: shapes, text and textures drawn with raylib into the screen or the render texture being
 // drawn into, with positions given as Vector2 or pairs and colours as (r, g, b[, a]) sequences.
 #include "_frame/geometry.hpp"
+#include "draw/batch.hpp"
 #include "drawtarget/drawtarget.hpp"
 #include "texture/texture.hpp"
 #include "window/window.hpp"
@@ -168,7 +169,10 @@ struct DrawModule : Draw {
         if (Vector2Class::bind() < 0 || TextureClass::bind() < 0 || RenderTextureClass::bind() < 0 ||
             window::attach_pending_releases() < 0)
             return -1;
-        return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions);
+        return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions) < 0
+                   ? -1
+                   : install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(),
+                                       batch::functions);
     }
 };
 
