@@ -21,7 +21,7 @@ SOURCES_LIST := build/.tarnel-sources
 # Everything the installed package is made from. The list itself is a prerequisite too (rewritten
 # only when it changes), so that removing a file also reinstalls.
 SOURCES := $(sort $(shell find tarnel -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
-                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed \) -not -path '*/__pycache__/*') \
+                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed -o -name "*.docs.toml" \) -not -path '*/__pycache__/*') \
                   CMakeLists.txt pyproject.toml README.md)
 $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo '$(SOURCES)' >$(SOURCES_LIST); })
 

@@ -90,14 +90,14 @@ check_refusal() {   # check_refusal WHAT EXPECTED-TEXT CMAKE-ARGS...
     local what=$1 expected=$2 out
     shift 2
     rm -rf "$TMP/configure"
-    if out=$(PKG_CONFIG_PATH= "$cmake" -S "$src" -B "$TMP/configure" "$@" 2>&1); then
+    if out=$(PKG_CONFIG_PATH= "$cmake" -S "$src" -B "$TMP/configure" -DPython_EXECUTABLE="$BASE" "$@" 2>&1); then
         die "$what: the build went ahead"
     fi
     [[ $out == *"this machine lacks"* && $out == *"$expected"* ]] || die "$what: unexpected output:
 $out"
     say "   $what: refused, naming $expected"
 }
-check_refusal "no compiler" "build-essential" -DCMAKE_C_COMPILER=/nonexistent/cc -DCMAKE_CXX_COMPILER=/nonexistent/c++
+CC=/nonexistent/cc CXX=/nonexistent/c++ check_refusal "no compiler" "build-essential"
 # No headers: every include search confined to an empty folder.
 mkdir -p "$TMP/empty"
 check_refusal "no X11 or OpenGL headers" "libx11-dev" \
