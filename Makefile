@@ -21,14 +21,18 @@ SOURCES_LIST := build/.tarnel-sources
 # Everything the installed package is made from. The list itself is a prerequisite too (rewritten
 # only when it changes), so that removing a file also reinstalls.
 SOURCES := $(sort $(shell find tarnel -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
-                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed \) -not -path '*/__pycache__/*') \
+                                                 -o -name '*.py' -o -name '*.pyi' -o -name py.typed -o -name "*.docs.toml" \) -not -path '*/__pycache__/*') \
                   CMakeLists.txt pyproject.toml README.md)
 $(shell mkdir -p build && { echo '$(SOURCES)' | cmp -s - $(SOURCES_LIST) || echo '$(SOURCES)' >$(SOURCES_LIST); })
 
 PIP_INSTALL := $(PY) -m pip install --disable-pip-version-check --no-build-isolation
 
-.PHONY: all deps venv install test check demo wheel sdist test-wheel stubs clean distclean bench bench-callgrind \
-        test-valgrind test-asan test-growth
+# The installed package carries libraylib but not its header; the tests that compare raylib's names
+# with tarnel's read the one it was built against.
+export TARNEL_RAYLIB_HEADER ?= $(CURDIR)/.deps/prefix/include/raylib.h
+
+.PHONY: all deps venv install test check demo wheel sdist test-wheel test-install stubs clean distclean bench \
+        bench-callgrind test-valgrind test-asan test-growth
 
 all: install
 
@@ -95,6 +99,12 @@ sdist: $(VENV_STAMP)
 ##             folder, and the tests run there against it, far from the sources and .deps
 test-wheel: wheel
 	TARNEL_PYTHON=$(PYTHON) scripts/test-wheel.sh dist/tarnel-*-$(WHEEL_TAG)-*.whl $(PYTEST_ARGS)
+
+## test-install: the source distribution built and installed into a fresh environment on a machine
+##               with no raylib, and `pip install .` from a clone that is then deleted; each must
+##               import, draw and play with the raylib inside it (scripts/test-install.sh)
+test-install: sdist
+	TARNEL_PYTHON=$(PYTHON) scripts/test-install.sh dist/tarnel-*.tar.gz
 
 ## test-valgrind: the audio and key tests under valgrind's memcheck, child interpreters included
 ## (slow; not part of `make test`). Leaks are not counted: raylib leaks by design on some paths.

@@ -69,13 +69,11 @@ PATCHES=("$ROOT"/scripts/patches/raylib-*.patch)
 [[ -e ${PATCHES[0]} ]] || PATCHES=()
 PATCHES_ID="patches $( ((${#PATCHES[@]})) && cat "${PATCHES[@]}" | sha256sum | cut -c1-16 || echo none)"
 
-# raylib's build-time features that differ from its defaults (src/config.h, whose every entry is an
-# #ifndef, so that a definition on the command line wins):
-#   JPG and TGA images decode (off by default; JPG is the format users have most);
-#   F12 no longer writes screenshot000.png into the directory that was current at InitWindow,
-#   overwriting a file of that name without the program's say (raylib has no call to turn it off).
-RAYLIB_FEATURES="-DSUPPORT_FILEFORMAT_JPG=1 -DSUPPORT_FILEFORMAT_TGA=1 -DSUPPORT_SCREEN_CAPTURE=0"
-BUILD_ID="$PATCHES_ID; features $RAYLIB_FEATURES"
+# raylib's features that differ from its defaults (scripts/raylib-features), and the recipe that
+# builds glfw and raylib (scripts/build-raylib.cmake), are part of what is built too.
+RAYLIB_FEATURES=$(grep '^-D' "$ROOT/scripts/raylib-features" | paste -sd' ')
+RECIPE_ID=$(sha256sum "$ROOT/scripts/build-raylib.cmake" | cut -c1-16)
+BUILD_ID="$PATCHES_ID; features $RAYLIB_FEATURES; recipe $RECIPE_ID"
 
 if [[ -f $STAMP && -f $PREFIX/lib/libraylib.so ]] && grep -qxF "$BUILD_ID" "$STAMP"; then
     exit 0
@@ -197,36 +195,9 @@ rm -f "$DEPS"/src/*.tar.* "$DEPS"/src/*.dsc
 # ---------------------------------------------------------------------------------------------
 # Build glfw 3.4 (shared, X11 only) and raylib (shared, against that glfw) into .deps/prefix
 # ---------------------------------------------------------------------------------------------
-# Plain release builds: the ambient CFLAGS/LDFLAGS of the caller are not wanted here.
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
-
-build() {   # build NAME SRC CMAKE-ARGS...
-    local name=$1 src=$2
-    shift 2
-    say "building $name"
-    if ! { "$CMAKE" -S "$src" -B "$DEPS/build/$name" -G Ninja -Wno-dev \
-               -DCMAKE_BUILD_TYPE=Release \
-               -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_INSTALL_LIBDIR=lib \
-               -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF \
-               "$@" &&
-           "$CMAKE" --build "$DEPS/build/$name" &&
-           "$CMAKE" --install "$DEPS/build/$name"; } >"$DEPS/build/$name.log" 2>&1; then
-        tail -n 40 "$DEPS/build/$name.log" >&2
-        die "building $name failed (log: $DEPS/build/$name.log)"
-    fi
-}
-
-build glfw "$GLFW_SRC" \
-    -DBUILD_SHARED_LIBS=ON -DGLFW_BUILD_X11=ON -DGLFW_BUILD_WAYLAND=OFF \
-    -DGLFW_BUILD_DOCS=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_EXAMPLES=OFF
-
-# $ORIGIN: libraylib finds the glfw 3.4 beside it, never a system glfw 3.3.
-build raylib "$RAYLIB_SRC" \
-    -DPLATFORM=Desktop -DBUILD_SHARED_LIBS=ON -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF \
-    -DOpenGL_GL_PREFERENCE=GLVND \
-    -DCMAKE_C_FLAGS="$RAYLIB_FEATURES" \
-    -DCMAKE_PREFIX_PATH="$PREFIX" \
-    -DCMAKE_INSTALL_RPATH="\$ORIGIN" -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
+"$CMAKE" -DRAYLIB_SRC="$RAYLIB_SRC" -DGLFW_SRC="$GLFW_SRC" -DPREFIX="$PREFIX" -DWORK="$DEPS/build" \
+    -P "$ROOT/scripts/build-raylib.cmake" | sed 's/^-- /deps: /' ||
+    die "building raylib failed"
 
 # ---------------------------------------------------------------------------------------------
 # Verify

@@ -6,8 +6,10 @@ both of which the binder fills from the parameter kinds; each property's type fr
 (a type, with " (settable)" when it can be set, then, after a blank line, what the property is);
 a constructor from its `__init__` when the class publishes one as a function (else from the
 class's text signature, its parameters typed int); the operator slots a class fills, typed by the rules of the vector protocol
-below; and the docstrings of the modules, classes, functions and properties that have them. Every
-folder tarnel/<m>/ with a built `<m>` extension is covered, so a new module needs nothing here.
+below; and the docstrings of the modules, classes, functions and properties: their own, or, for
+those that keep none at run time, the texts written for the stub in `tarnel/<m>/<m>.docs.toml`
+(the vector classes share `tarnel/_vector/vector.docs.toml`). Every folder tarnel/<m>/ with a built
+`<m>` extension is covered, so a new module needs nothing here.
 
 --check writes nothing and fails, listing the stubs that differ from what the modules give (a
 stub edited by hand, or a module changed without `make stubs`).
@@ -21,7 +23,9 @@ import importlib.machinery
 import inspect
 import pathlib
 import re
+import subprocess
 import sys
+import tomllib
 import types
 
 import tarnel
@@ -100,6 +104,55 @@ def wrapped(head, items, tail, indent):
     return head + "\n" + "".join(f"{inner}{item},\n" for item in items) + indent + tail
 
 
+SOURCE = pathlib.Path(__file__).resolve().parent.parent / "tarnel"
+
+
+def vector_docs(module):
+    """The written docstrings of a vector module, from the text its three classes share."""
+    data = tomllib.loads((SOURCE / "_vector" / "vector.docs.toml").read_text())
+    (cls,) = [v for v in vars(module).values() if isinstance(v, type) and v.__module__ == module.__name__]
+    name = cls.__name__
+    letters = "".join(k for k in "xyzw" if isinstance(vars(cls).get(k), types.GetSetDescriptorType))
+    fields = {
+        "C": name,
+        "n": len(letters),
+        "letters": ", ".join(letters),
+        "float": "64-bit float" if name == "Vector4" else "32-bit float",
+    }
+    docs = {"module": data["module"].format(**fields), name: data["class"].format(**fields)}
+    for member, text in data["members"].items():
+        docs[f"{name}.{member}"] = text.format(**fields)
+    docs[f"{name}.from_{name.lower()}"] = data["copy_constructor"]["text"].format(**fields)
+    docs[f"{name}.from_{letters}"] = data["components_constructor"]["text"].format(**fields)
+    for key, value in vars(cls).items():
+        if isinstance(value, types.GetSetDescriptorType) and set(key) <= set(letters):
+            if len(key) == 1:
+                docs[f"{name}.{key}"] = data["component"].format(letter=key, **fields)
+            else:
+                result = f"Vector{len(key)}"
+                docs[f"{name}.{key}"] = data["swizzle"].format(R=result, components=", ".join(key), **fields)
+    return docs
+
+
+def written_docs(module):
+    """The docstrings written for the stub of `module`, for the names that keep none at run time:
+    keys "module", a function's name, a class's name, "Class.member"."""
+    short = module.__name__.rsplit(".", 1)[1]
+    if short.startswith("vector"):
+        return vector_docs(module)
+    path = SOURCE / short / f"{short}.docs.toml"
+    if not path.exists():
+        return {}
+    docs = {}
+    for key, value in tomllib.loads(path.read_text()).items():
+        if isinstance(value, dict):
+            for member, text in value.items():
+                docs[key if member == "class" else f"{key}.{member}"] = text
+        else:
+            docs[key] = value
+    return docs
+
+
 def docstring(text, indent):
     """`text` as a docstring statement at `indent`, as the formatter writes one."""
     lines = text.strip().splitlines()
@@ -120,6 +173,7 @@ class Writer:
     def __init__(self, module, owners):
         self.module = module
         self.owners = owners  # class name -> full module name, over the whole package
+        self.docs = written_docs(module)
         self.lines = []
         self.typing = set()
         self.abc = set()
@@ -138,7 +192,11 @@ class Writer:
                 self.imports.add((owner, word))
         return text
 
-    def function(self, f, indent, *, method, decorator=None):
+    def doc(self, runtime, key):
+        """A name's docstring: its own, else the one written for its stub."""
+        return runtime or self.docs.get(key)
+
+    def function(self, f, indent, *, method, decorator=None, owner=None):
         sig = inspect.signature(f)
         notes = f.__annotations__
         params = []
@@ -162,14 +220,10 @@ class Writer:
         ret = self.type_text(notes.get("return", "object"))
         if decorator:
             self.lines.append(f"{indent}@{decorator}")
-        if f.__doc__:
-            # The formatter sets a module-level function with a body apart by a blank line each side.
-            if not indent and self.lines and self.lines[-1]:
-                self.lines.append("")
+        text = self.doc(f.__doc__, f"{owner}.{f.__name__}" if owner else f.__name__)
+        if text:
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}:", indent))
-            self.lines += docstring(f.__doc__, indent + "    ")
-            if not indent:
-                self.lines.append("")  # the formatter parts a module function with a body from the next
+            self.lines += docstring(text, indent + "    ")
         else:
             self.lines.append(wrapped(f"{indent}def {f.__name__}(", params, f") -> {ret}: ...", indent))
 
@@ -188,15 +242,24 @@ class Writer:
                 f"self, other: {name} | Sequence[float] | _Has{''.join(components).upper()}, /",
                 f"self, {floats}, /",
             ]
-            for form in forms:
-                self.lines += ["    @overload", f"    def __init__({form}) -> None: ..."]
+            text = self.docs.get(f"{name}.__init__")
+            for i, form in enumerate(forms):
+                if text and i == 0:
+                    self.lines += ["    @overload", f"    def __init__({form}) -> None:"]
+                    self.lines += docstring(text, "        ")
+                else:
+                    self.lines += ["    @overload", f"    def __init__({form}) -> None: ..."]
             return
         sig = inspect.signature(cls)
         params = ["self"] + [p.name for p in sig.parameters.values()]
         # The constructors of the resource classes take integers (sizes, rates), as raylib's do.
-        self.lines.append(
-            f"    def __init__({', '.join(params[:1] + [p + ': int' for p in params[1:]])}) -> None: ..."
-        )
+        head = f"    def __init__({', '.join(params[:1] + [p + ': int' for p in params[1:]])}) -> None:"
+        text = self.docs.get(f"{name}.__init__")
+        if text:
+            self.lines.append(head)
+            self.lines += docstring(text, "        ")
+        else:
+            self.lines.append(head + " ...")
 
     def cls(self, cls):
         name = cls.__name__
@@ -218,10 +281,11 @@ class Writer:
             self.extensions.add("disjoint_base")
             self.lines.append("@disjoint_base")
         self.lines.append(f"class {name}:")
-        if cls.__doc__:
-            self.lines += docstring(cls.__doc__, "    ")
+        text = self.doc(cls.__doc__, name)
+        if text:
+            self.lines += docstring(text, "    ")
         if is_function(members.get("__init__")):
-            self.function(members["__init__"], "    ", method=True)
+            self.function(members["__init__"], "    ", method=True, owner=name)
         elif not cls.__flags__ & NO_INSTANCES:
             self.constructor(cls, components)
         for key, d in members.items():
@@ -229,6 +293,7 @@ class Writer:
                 continue
             if isinstance(d, types.GetSetDescriptorType):
                 kind, text = property_doc(d)
+                text = self.doc(text, f"{name}.{key}")
                 if kind.endswith(SETTABLE):
                     self.lines.append(f"    {key}: {self.type_text(kind[: -len(SETTABLE)])}")
                     if text:
@@ -239,9 +304,9 @@ class Writer:
                 else:
                     self.lines += ["    @property", f"    def {key}(self) -> {self.type_text(kind)}: ..."]
             elif is_function(d):
-                self.function(d, "    ", method=True)
+                self.function(d, "    ", method=True, owner=name)
             elif isinstance(d, staticmethod) and is_function(d.__func__):
-                self.function(d.__func__, "    ", method=False, decorator="staticmethod")
+                self.function(d.__func__, "    ", method=False, decorator="staticmethod", owner=name)
             elif key in SLOTS:
                 self.lines.append("    " + SLOTS[key].format(C=name))
             elif key in ("__reduce__", "__setstate__"):
@@ -281,11 +346,10 @@ class Writer:
         groups = ["".join(group) for group in (standard, extensions, package) if group]
         body = "\n".join(self.lines).rstrip() + "\n"
         head = HEADER
-        if self.module.__doc__:
-            head += "\n".join(docstring(self.module.__doc__, "")) + "\n\n"
-        # One blank line between the head and the body: the docstring's, or else the one after the imports.
-        imports = "\n".join(groups) + "\n" if groups else ("" if self.module.__doc__ else "\n")
-        return head + imports + body
+        text = self.doc(self.module.__doc__, "module")
+        if text:
+            head += "\n".join(docstring(text, "")) + "\n"
+        return head + "\n".join(groups) + "\n" + body
 
 
 def generate():
@@ -297,10 +361,25 @@ def generate():
                 owners[key] = m.__name__
     stubs = {}
     for m in modules:
-        text = Writer(m, owners).text()
         short = m.__name__.rsplit(".", 1)[1]
-        stubs[pathlib.Path("tarnel", short, short + ".pyi")] = text
+        path = pathlib.Path("tarnel", short, short + ".pyi")
+        stubs[path] = formatted(Writer(m, owners).text(), path)
     return stubs
+
+
+def formatted(text, path):
+    """`text` as the house formatter (ruff, pinned in requirements-dev.txt) writes it."""
+    proc = subprocess.run(
+        [sys.executable, "-m", "ruff", "format", "--stdin-filename", str(path), "-"],
+        input=text,
+        capture_output=True,
+        text=True,
+        check=False,
+        cwd=SOURCE.parent,
+    )
+    if proc.returncode != 0:
+        raise SystemExit(f"stubgen: ruff could not format {path}:\n{proc.stderr}")
+    return proc.stdout
 
 
 def main():
