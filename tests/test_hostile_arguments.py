@@ -16,6 +16,7 @@ import pytest
 
 import helpers
 import tarnel.audio.audio as audio_module
+import tarnel.collision.collision as collision_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
 import tarnel.key.key as key_module
@@ -40,6 +41,7 @@ MODULES = [
     window_module,
     draw_module,
     audio_module,
+    collision_module,
 ]
 FUNCTION_MODULES = [
     m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")
@@ -441,10 +443,13 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
         call_with_values(caller, None, call, arity(call), Mutating(lambda: None))
     finally:
         # Leave raylib as the session's fixtures opened it: a window, drawing to the screen, the
-        # audio device, quiet logs.
+        # audio device, quiet logs; and nothing left in raylib's batch by the calls that drew (such
+        # as draw_fps, whose arguments are plain ints) to turn up in a later test's frame.
         if not window.IsWindowReady():
             window.InitWindow(64, 64, b"tarnel tests")
         if not audio_device.IsAudioDeviceReady():
             audio_device.InitAudioDevice()
         window.SetTraceLogLevel(4)
         window.SetTargetFPS(0)
+        window.BeginDrawing()
+        window.EndDrawing()
