@@ -224,15 +224,15 @@ constexpr int max_segments = 1 << 16;
     return raise_format(PyExc_ValueError, "%s must be at most %d (got %d)", what, max_segments, count);
 }
 
-/// A float converted to int as the x86-64 instruction raylib's conversions compile to does it: NaN
-/// and values out of the int range become INT_MIN. In C such a conversion is undefined, so where
-/// raylib's arithmetic can meet those values it is redone here first.
+/// A float converted to int as x86-64's conversion instruction (cvttss2si, which raylib's casts
+/// compile to) does it: NaN and values out of the int range become INT_MIN. In C such a conversion
+/// is undefined, so where raylib's arithmetic can meet those values it is redone here first.
 int truncated(float f) noexcept {
     return f >= -2147483648.0f && f < 2147483648.0f ? static_cast<int>(f) : INT_MIN;
 }
 
 /// The largest angle between segments of a smooth arc of `radius`, by raylib's rule (its
-/// SMOOTH_CIRCLE_ERROR_RATE of 0.5): NaN below a radius of 0.25, 0 for a radius beyond 2^23.
+/// SMOOTH_CIRCLE_ERROR_RATE of 0.5): NaN below a radius of 0.25, 0 for a radius beyond 2^24.
 float smooth_step(float radius) noexcept { return ::acosf(2 * ::powf(1 - 0.5f / radius, 2) - 1); }
 
 void rectangle_pro(::Rectangle rec, ::Vector2 origin, double rotation, ::Color color) noexcept {
@@ -256,7 +256,7 @@ void line_ex(::Vector2 start, ::Vector2 end, double thick, ::Color color) noexce
 }
 
 /// raylib's DrawRectangleRounded chooses the corners' segments itself for fewer than 4, from the
-/// corner radius; for a radius below 0.25 (a thin or NaN rectangle or roundness) or beyond 2^23 its
+/// corner radius; for a radius below 0.25 (a thin or NaN rectangle or roundness) or beyond 2^24 its
 /// arithmetic converts NaN or infinity to int, and it falls back on 4. That fallback is chosen here
 /// instead, before raylib meets such a conversion.
 PyObject *rectangle_rounded(::Rectangle rec, double roundness_in, int segments, ::Color color) noexcept {
@@ -289,7 +289,7 @@ PyObject *rectangle_rounded(::Rectangle rec, double roundness_in, int segments, 
 /// `segments` than that chooses the count itself, from the sweep and the radius. Its arithmetic
 /// converts the sweep's count to int (undefined for an infinite or NaN angle, and an endless loop
 /// for a wide enough sweep), and converts NaN or infinity to int where the radius is below 0.25 or
-/// beyond 2^23, then falls back on the least count. The count is worked out here as raylib does it:
+/// beyond 2^24, then falls back on the least count. The count is worked out here as raylib does it:
 /// angles that are not finite are refused, a count beyond the limit is refused, and raylib is handed
 /// the fallback itself rather than the values it would convert.
 PyObject *circle_sector(::Vector2 center, double radius_in, double start_in, double end_in, int segments,
@@ -430,10 +430,9 @@ constexpr FunctionDef shape_functions[] = {
     Draw::function<"draw_rectangle_rounded", rectangle_rounded, Rect<"rec">, Float<"roundness">,
                    Int<"segments">, Colour<"color">>()
         .returning("None")
-        .doc("Fills the rectangle `rec` with rounded corners: `roundness` 0-1 of the shorter side, each "
-             "corner "
-             "in `segments` pieces (below 4: as many as a smooth curve needs). ValueError for more than "
-             "65536 segments."),
+        .doc("Fills the rectangle `rec` with rounded corners, each of radius `roundness` (0-1) times half "
+             "the shorter side, in `segments` pieces (below 4: as many as a smooth curve needs). "
+             "ValueError for more than 65536 segments."),
     Draw::function<"draw_rectangle_gradient_v",
                    guarded<"draw_rectangle_gradient_v", DrawRectangleGradientV>::call<int, int, int, int,
                                                                                       ::Color, ::Color>,
@@ -450,8 +449,8 @@ constexpr FunctionDef shape_functions[] = {
                    Float<"start_angle">, Float<"end_angle">, Int<"segments">, Colour<"color">>()
         .returning("None")
         .doc("Fills the part of a circle between two angles in degrees (0 points right, angles grow "
-             "clockwise), in `segments` pieces (too few for the sweep: as many as a smooth curve needs). "
-             "ValueError for angles that are not finite, or more than 65536 segments."),
+             "clockwise), in `segments` pieces (fewer than one per 90 degrees: as many as a smooth curve "
+             "needs). ValueError for angles that are not finite, or more than 65536 segments."),
     Draw::function<"draw_ellipse", guarded<"draw_ellipse", ellipse>::call<int, int, double, double, ::Color>,
                    Int<"center_x">, Int<"center_y">, Float<"radius_h">, Float<"radius_v">, Colour<"color">>()
         .returning("None")

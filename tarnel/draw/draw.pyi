@@ -61,7 +61,7 @@ def draw_rectangle_lines_ex(rec: Sequence[float], line_thick: float, color: Sequ
 def draw_rectangle_rounded(
     rec: Sequence[float], roundness: float, segments: int, color: Sequence[int]
 ) -> None:
-    """Fills the rectangle `rec` with rounded corners: `roundness` 0-1 of the shorter side, each corner in `segments` pieces (below 4: as many as a smooth curve needs). ValueError for more than 65536 segments."""
+    """Fills the rectangle `rec` with rounded corners, each of radius `roundness` (0-1) times half the shorter side, in `segments` pieces (below 4: as many as a smooth curve needs). ValueError for more than 65536 segments."""
 
 def draw_rectangle_gradient_v(
     x: int, y: int, width: int, height: int, top: Sequence[int], bottom: Sequence[int]
@@ -79,7 +79,7 @@ def draw_circle_sector(
     segments: int,
     color: Sequence[int],
 ) -> None:
-    """Fills the part of a circle between two angles in degrees (0 points right, angles grow clockwise), in `segments` pieces (too few for the sweep: as many as a smooth curve needs). ValueError for angles that are not finite, or more than 65536 segments."""
+    """Fills the part of a circle between two angles in degrees (0 points right, angles grow clockwise), in `segments` pieces (fewer than one per 90 degrees: as many as a smooth curve needs). ValueError for angles that are not finite, or more than 65536 segments."""
 
 def draw_ellipse(
     center_x: int, center_y: int, radius_h: float, radius_v: float, color: Sequence[int]
