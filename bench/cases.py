@@ -402,6 +402,8 @@ def op_label(op: str, n: int) -> str:
         "clear_background": "clear_background(colour)",
         "get_position": "mouse.get_position()",
         "pressed": "mouse.pressed(MOUSE_BUTTON_LEFT)",
+        "draw_texture_pro": "draw_texture_pro(sheet, cell, dest, Vector2, 45.0, colour)",
+        "draw_texture_ex": "draw_texture_ex(sheet, Vector2, 45.0, 2.0, colour)",
     }[op]
 
 
@@ -771,7 +773,53 @@ def _draw_cases() -> list[Case]:
             stmts[lib][op],
             _returned_none,
         )
-        for op in DRAW_OPS
+        for op in stmts["tarnel"]
+        for lib in DRAW_LIBS
+    ]
+
+
+# Sprites: a 16x16 cell of a 32x32 sheet (each library's own render texture's colour attachment)
+SPRITE_OPS = ("draw_texture_pro", "draw_texture_ex")
+DRAW_OPS += SPRITE_OPS
+RAYLIB_FUNCTIONS.update({"draw_texture_pro": "DrawTexturePro", "draw_texture_ex": "DrawTextureEx"})
+
+
+def _sprite_cases() -> list[Case]:
+    # The same arguments on every side: rectangles and vectors of the library's own (tarnel has no
+    # rectangle type: a tuple), a colour tuple. The render texture is kept: a CFFI struct's field is
+    # a view into the struct's memory, which goes with the struct.
+    setups = {
+        "tarnel": "from tarnel import draw\nfrom tarnel.drawtarget import RenderTexture\n"
+        "from tarnel.vector2 import Vector2\nopen_tarnel_window()\nsheet_target = RenderTexture(32, 32)\n"
+        "sheet = sheet_target.texture\nsource = (0.0, 0.0, 16.0, 16.0)\ndest = (32.0, 32.0, 32.0, 32.0)\n"
+        "origin = Vector2(16.0, 16.0)\nposition = Vector2(8.0, 8.0)",
+        "pyray": "import pyray\nopen_raylib_window()\nsheet_target = pyray.load_render_texture(32, 32)\n"
+        "sheet = sheet_target.texture\n"
+        "source = pyray.Rectangle(0.0, 0.0, 16.0, 16.0)\ndest = pyray.Rectangle(32.0, 32.0, 32.0, 32.0)\n"
+        "origin = pyray.Vector2(16.0, 16.0)\nposition = pyray.Vector2(8.0, 8.0)",
+        "rl": "from raylib import rl, ffi\nopen_raylib_window()\nsheet_target = rl.LoadRenderTexture(32, 32)\n"
+        "sheet = sheet_target.texture\n"
+        "source = ffi.new('Rectangle *', (0.0, 0.0, 16.0, 16.0))[0]\n"
+        "dest = ffi.new('Rectangle *', (32.0, 32.0, 32.0, 32.0))[0]\n"
+        "origin = ffi.new('Vector2 *', (16.0, 16.0))[0]\nposition = ffi.new('Vector2 *', (8.0, 8.0))[0]",
+    }
+    stmts = {
+        "tarnel": {
+            "draw_texture_pro": "draw.draw_texture_pro(sheet, source, dest, origin, 45.0, colour)",
+            "draw_texture_ex": "draw.draw_texture_ex(sheet, position, 45.0, 2.0, colour)",
+        },
+        "pyray": {
+            "draw_texture_pro": "pyray.draw_texture_pro(sheet, source, dest, origin, 45.0, colour)",
+            "draw_texture_ex": "pyray.draw_texture_ex(sheet, position, 45.0, 2.0, colour)",
+        },
+        "rl": {
+            "draw_texture_pro": "rl.DrawTexturePro(sheet, source, dest, origin, 45.0, colour)",
+            "draw_texture_ex": "rl.DrawTextureEx(sheet, position, 45.0, 2.0, colour)",
+        },
+    }
+    return [
+        Case("draw", op, lib, f"{setups[lib]}\ncolour = (255, 255, 255, 255)", stmts[lib][op], _returned_none)
+        for op in SPRITE_OPS
         for lib in DRAW_LIBS
     ]
 
@@ -844,7 +892,7 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases() + _draw_cases() + _mouse_cases()
+    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases()
 
 
 def namespace() -> dict:

@@ -254,7 +254,10 @@ class Report:
                 "raylib (tarnel's libraylib, or the copy linked into raylib's CFFI module) on the virtual "
                 "screen, outside any frame, so that raylib batches the shapes and flushes the batch when "
                 "it fills, as within a frame; raylib's share is the inclusive instruction count of its "
-                "function (DrawCircleV, DrawText, ClearBackground), Mesa's work included."
+                f"function ({', '.join(cases.RAYLIB_FUNCTIONS.values())}), Mesa's work included. The "
+                "sprites are cut from a render texture's colour attachment, which tarnel holds as a view: "
+                "before each draw it asks OpenGL whether the texture still exists (glIsTexture), as it "
+                "need not for a texture it loaded itself."
             ),
             (
                 "- Mouse queries: each library asks its own raylib (tarnel's libraylib, or the copy in raylib's "

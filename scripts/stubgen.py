@@ -218,6 +218,8 @@ class Writer:
             if params[-1] == "/" and method and len(params) == 2:
                 params.pop()  # `(self, /)` reads as `(self)`
         ret = self.type_text(notes.get("return", "object"))
+        if not indent and self.lines and self.lines[-1].rstrip().endswith('"""'):
+            self.lines.append("")  # the formatter's blank line after a module function with a body
         if decorator:
             self.lines.append(f"{indent}@{decorator}")
         text = self.doc(f.__doc__, f"{owner}.{f.__name__}" if owner else f.__name__)

@@ -16,6 +16,7 @@ import pytest
 
 import helpers
 import tarnel.audio.audio as audio_module
+import tarnel.collision.collision as collision_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
 import tarnel.gamepad.gamepad as gamepad_module
@@ -44,6 +45,7 @@ MODULES = [
     window_module,
     draw_module,
     audio_module,
+    collision_module,
 ]
 FUNCTION_MODULES = [
     m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")
@@ -445,7 +447,8 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
         call_with_values(caller, None, call, arity(call), Mutating(lambda: None))
     finally:
         # Leave raylib as the session's fixtures opened it: a window, drawing to the screen, the
-        # audio device, quiet logs.
+        # audio device, quiet logs; and nothing left in raylib's batch by the calls that drew (such
+        # as draw_fps, whose arguments are plain ints) to turn up in a later test's frame.
         if not window.IsWindowReady():
             window.InitWindow(64, 64, b"tarnel tests")
         if not audio_device.IsAudioDeviceReady():
@@ -453,11 +456,12 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
         window.SetTraceLogLevel(4)
         window.SetTargetFPS(0)
         if module is mouse_module:
-            # The session window's mouse and cursor as raylib sets them up; and a frame, whose
-            # poll takes in the pointer events the warps queued (Xlib holds them until then).
+            # The session window's mouse and cursor as raylib sets them up.
             mouse_module.set_offset(0, 0)
             mouse_module.set_scale(1.0, 1.0)
             mouse_module.enable_cursor()
             mouse_module.set_cursor(0)
-            window.BeginDrawing()
-            window.EndDrawing()
+        # A frame, whose poll takes in the pointer events the mouse's warps queued (Xlib holds
+        # them until then), and which draws what the drawing calls left in the batch.
+        window.BeginDrawing()
+        window.EndDrawing()
