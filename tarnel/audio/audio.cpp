@@ -64,16 +64,28 @@ PyObject *set_audio_stream_buffer_size_default(int size) noexcept {
 }
 
 constexpr FunctionDef functions[] = {
-    Audio::function<"init_audio_device", init_audio_device>().returning("None"),
-    Audio::function<"close_audio_device", close_audio_device>().returning("None"),
-    Audio::function<"is_audio_device_ready", is_audio_device_ready>(),
-    Audio::function<"set_master_volume", set_master_volume, Float<"volume">>().returning("None"),
-    Audio::function<"get_master_volume", get_master_volume>(),
+    Audio::function<"init_audio_device", init_audio_device>().returning("None").doc(
+        "Opens raylib's playback device (Sound, AudioStream and Music play through it); RuntimeError "
+        "when it is already open or cannot be opened."),
+    Audio::function<"close_audio_device", close_audio_device>().returning("None").doc(
+        "Closes the playback device (nothing when none is open); sounds and streams still alive stay "
+        "safe to release."),
+    Audio::function<"is_audio_device_ready", is_audio_device_ready>().doc(
+        "Whether the playback device is open."),
+    Audio::function<"set_master_volume", set_master_volume, Float<"volume">>().returning("None").doc(
+        "Sets the factor on everything the device plays, 0 (silent) to 1; ValueError outside 0-1, "
+        "RuntimeError with no device open."),
+    Audio::function<"get_master_volume", get_master_volume>().doc("The master volume, 0 to 1."),
     Audio::function<"set_audio_stream_buffer_size_default", set_audio_stream_buffer_size_default,
                     Int<"size">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Sets the frames in each half of the buffer of audio streams made after this call, 0 "
+             "(raylib's own choice, about 1/30 s) to 1,048,576; ValueError outside."),
 };
 
 } // namespace
 
-PyMODINIT_FUNC PyInit_audio() { return Audio::definition<functions>(); }
+PyMODINIT_FUNC PyInit_audio() {
+    return Audio::definition<functions,
+                             "The audio device: raylib's playback device and its master volume.">();
+}

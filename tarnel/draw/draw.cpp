@@ -130,38 +130,53 @@ PyObject *draw_render_texture(::RenderTexture2D target, ::Vector2 position, ::Co
 constexpr FunctionDef functions[] = {
     Draw::function<"clear_background", guarded<"clear_background", ClearBackground>::call<::Color>,
                    Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Fills the whole frame (or the render texture being drawn into) with one colour."),
     Draw::function<"draw_pixel_v", guarded<"draw_pixel_v", DrawPixelV>::call<::Vector2, ::Color>,
                    Point<"position">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Sets the pixel at `position` to a colour."),
     Draw::function<"draw_line_v", guarded<"draw_line_v", DrawLineV>::call<::Vector2, ::Vector2, ::Color>,
                    Point<"start">, Point<"end">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Draws a one-pixel line from `start` to `end`."),
     Draw::function<"draw_circle_v", guarded<"draw_circle_v", draw_circle>::call<::Vector2, double, ::Color>,
                    Point<"center">, Float<"radius">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Fills a circle of `radius` pixels about `center`."),
     Draw::function<"draw_rectangle_v",
                    guarded<"draw_rectangle_v", DrawRectangleV>::call<::Vector2, ::Vector2, ::Color>,
                    Point<"position">, Point<"size">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Fills a rectangle with its top-left corner at `position` and its width and height in "
+             "`size`."),
     Draw::function<"draw_rectangle_lines",
                    guarded<"draw_rectangle_lines", DrawRectangleLines>::call<int, int, int, int, ::Color>,
                    Int<"x">, Int<"y">, Int<"width">, Int<"height">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Draws the one-pixel outline of a rectangle with its top-left corner at (x, y)."),
     Draw::function<"draw_triangle",
                    guarded<"draw_triangle", DrawTriangle>::call<::Vector2, ::Vector2, ::Vector2, ::Color>,
                    Point<"v1">, Point<"v2">, Point<"v3">, Colour<"color">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Fills a triangle; only one whose corners run counter-clockwise on the screen is drawn."),
     Draw::function<"draw_text", guarded<"draw_text", DrawText>::call<const char *, int, int, int, ::Color>,
                    Text<"text">, Int<"x">, Int<"y">, Int<"font_size">, Colour<"color">>()
-        .returning("None"),
-    Draw::function<"measure_text", measure_text, Text<"text">, Int<"font_size">>().returning("int"),
+        .returning("None")
+        .doc("Draws text in raylib's built-in font, its top-left corner at (x, y), `font_size` pixels "
+             "high."),
+    Draw::function<"measure_text", measure_text, Text<"text">, Int<"font_size">>().returning("int").doc(
+        "The width in pixels draw_text would give the text at `font_size`."),
     Draw::function<"draw_texture_v", draw_texture_v, TextureArg<"texture">, Point<"position">,
                    Colour<"tint">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Draws a whole texture with its top-left corner at `position`, tinted (WHITE: as it is); "
+             "ValueError for a texture that holds nothing."),
     Draw::function<"draw_render_texture", draw_render_texture, RenderTextureArg<"target">, Point<"position">,
                    Colour<"tint">>()
-        .returning("None"),
+        .returning("None")
+        .doc("Draws what a RenderTexture holds, the right way up, with its top-left corner at "
+             "`position`, tinted."),
 };
 
 // --- sprites ------------------------------------------------------------------------------------
@@ -484,6 +499,9 @@ constexpr FunctionDef shape_functions[] = {
 /// The module: the classes its arguments are read from are bound first, and it takes part in the
 /// releases that wait for the window's thread.
 struct DrawModule : Draw {
+    static constexpr const char *doc =
+        "Drawing: shapes, text, textures and render textures in the frame begun by begin_drawing() "
+        "(or the render texture being drawn into), and many of a kind at once from arrays.";
     static int init(PyObject *module) noexcept {
         if (Vector2Class::bind() < 0 || TextureClass::bind() < 0 || RenderTextureClass::bind() < 0 ||
             window::attach_pending_releases() < 0)

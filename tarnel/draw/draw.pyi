@@ -1,32 +1,56 @@
 # Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
+"""Drawing: shapes, text, textures and render textures in the frame begun by begin_drawing() (or the render texture being drawn into), and many of a kind at once from arrays."""
+
 from collections.abc import Buffer, Sequence
 
 from tarnel.drawtarget.drawtarget import RenderTexture
 from tarnel.texture.texture import Texture
 from tarnel.vector2.vector2 import Vector2
 
-def clear_background(color: Sequence[int]) -> None: ...
-def draw_pixel_v(position: Vector2 | Sequence[float], color: Sequence[int]) -> None: ...
+def clear_background(color: Sequence[int]) -> None:
+    """Fills the whole frame (or the render texture being drawn into) with one colour."""
+
+def draw_pixel_v(position: Vector2 | Sequence[float], color: Sequence[int]) -> None:
+    """Sets the pixel at `position` to a colour."""
+
 def draw_line_v(
     start: Vector2 | Sequence[float], end: Vector2 | Sequence[float], color: Sequence[int]
-) -> None: ...
-def draw_circle_v(center: Vector2 | Sequence[float], radius: float, color: Sequence[int]) -> None: ...
+) -> None:
+    """Draws a one-pixel line from `start` to `end`."""
+
+def draw_circle_v(center: Vector2 | Sequence[float], radius: float, color: Sequence[int]) -> None:
+    """Fills a circle of `radius` pixels about `center`."""
+
 def draw_rectangle_v(
     position: Vector2 | Sequence[float], size: Vector2 | Sequence[float], color: Sequence[int]
-) -> None: ...
-def draw_rectangle_lines(x: int, y: int, width: int, height: int, color: Sequence[int]) -> None: ...
+) -> None:
+    """Fills a rectangle with its top-left corner at `position` and its width and height in `size`."""
+
+def draw_rectangle_lines(x: int, y: int, width: int, height: int, color: Sequence[int]) -> None:
+    """Draws the one-pixel outline of a rectangle with its top-left corner at (x, y)."""
+
 def draw_triangle(
     v1: Vector2 | Sequence[float],
     v2: Vector2 | Sequence[float],
     v3: Vector2 | Sequence[float],
     color: Sequence[int],
-) -> None: ...
-def draw_text(text: str, x: int, y: int, font_size: int, color: Sequence[int]) -> None: ...
-def measure_text(text: str, font_size: int) -> int: ...
-def draw_texture_v(texture: Texture, position: Vector2 | Sequence[float], tint: Sequence[int]) -> None: ...
+) -> None:
+    """Fills a triangle; only one whose corners run counter-clockwise on the screen is drawn."""
+
+def draw_text(text: str, x: int, y: int, font_size: int, color: Sequence[int]) -> None:
+    """Draws text in raylib's built-in font, its top-left corner at (x, y), `font_size` pixels high."""
+
+def measure_text(text: str, font_size: int) -> int:
+    """The width in pixels draw_text would give the text at `font_size`."""
+
+def draw_texture_v(texture: Texture, position: Vector2 | Sequence[float], tint: Sequence[int]) -> None:
+    """Draws a whole texture with its top-left corner at `position`, tinted (WHITE: as it is); ValueError for a texture that holds nothing."""
+
 def draw_render_texture(
     target: RenderTexture, position: Vector2 | Sequence[float], tint: Sequence[int]
-) -> None: ...
+) -> None:
+    """Draws what a RenderTexture holds, the right way up, with its top-left corner at `position`, tinted."""
+
 def draw_texture_rec(
     texture: Texture, source: Sequence[float], position: Vector2 | Sequence[float], tint: Sequence[int]
 ) -> None:

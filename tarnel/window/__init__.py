@@ -20,13 +20,25 @@ from .window import (
 
 # raylib's TraceLogLevel: messages below the level set are not printed.
 LOG_ALL = 0
+"""Every log line (the same as LOG_TRACE)."""
 LOG_TRACE = 1
+"""Trace lines and above: everything raylib logs."""
 LOG_DEBUG = 2
+"""Debug lines and above."""
 LOG_INFO = 3
+"""Information lines and above: raylib's start-up report among them."""
 LOG_WARNING = 4
+"""Warnings and errors: the level from import."""
 LOG_ERROR = 5
+"""Errors only."""
 LOG_FATAL = 6
+"""Only the errors that end raylib's work."""
 LOG_NONE = 7
+"""Nothing."""
+
+# raylib prints some forty INFO lines as a window and the audio device start; a program sees only
+# warnings and errors unless it asks for more with set_trace_log_level(LOG_INFO).
+set_trace_log_level(LOG_WARNING)
 
 
 class drawing:

@@ -140,26 +140,51 @@ PyObject *save_screenshot(PyObject *path_arg) noexcept {
 }
 
 constexpr FunctionDef functions[] = {
-    Window::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>().returning(
-        "None"),
-    Window::function<"close_window", close_window>().returning("None"),
-    Window::function<"is_window_ready", is_window_ready>(),
-    Window::function<"window_should_close", window_should_close>(),
-    Window::function<"set_target_fps", set_target_fps, Int<"fps">>().returning("None"),
-    Window::function<"get_frame_time", get_frame_time>(),
-    Window::function<"get_time", get_time>(),
-    Window::function<"get_fps", get_fps>().returning("int"),
-    Window::function<"get_screen_width", get_screen_width>().returning("int"),
-    Window::function<"get_screen_height", get_screen_height>().returning("int"),
-    Window::function<"begin_drawing", begin_drawing>().returning("None"),
-    Window::function<"end_drawing", end_drawing>().returning("None"),
-    Window::function<"set_trace_log_level", set_trace_log_level, Int<"level">>().returning("None"),
-    Window::function<"set_exit_key", set_exit_key, Int<"key">>().returning("None"),
-    Window::function<"save_screenshot", save_screenshot, Any<"path">>().returning("None"),
+    Window::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>()
+        .returning("None")
+        .doc("Opens the window, width x height pixels, with the title, and its OpenGL context on this "
+             "thread; RuntimeError when one is already open or it cannot be opened."),
+    Window::function<"close_window", close_window>().returning("None").doc(
+        "Closes the window (nothing when none is open); textures, fonts and render textures of it "
+        "read valid False after."),
+    Window::function<"is_window_ready", is_window_ready>().doc("Whether the window is open."),
+    Window::function<"window_should_close", window_should_close>().doc(
+        "Whether the user asked to close the window (its close button, or the exit key, Escape "
+        "unless set_exit_key changed it); True with no window."),
+    Window::function<"set_target_fps", set_target_fps, Int<"fps">>().returning("None").doc(
+        "Sets the frame rate end_drawing() waits to keep, in frames per second; 0 or less: no "
+        "wait."),
+    Window::function<"get_frame_time", get_frame_time>().doc(
+        "The time the last frame took, in seconds (0 before the first)."),
+    Window::function<"get_time", get_time>().doc("Seconds since the window opened."),
+    Window::function<"get_fps", get_fps>().returning("int").doc(
+        "The frames per second over the last frames, as raylib averages them."),
+    Window::function<"get_screen_width", get_screen_width>().returning("int").doc(
+        "The window's width in pixels (0 with no window)."),
+    Window::function<"get_screen_height", get_screen_height>().returning("int").doc(
+        "The window's height in pixels (0 with no window)."),
+    Window::function<"begin_drawing", begin_drawing>().returning("None").doc(
+        "Starts a frame: drawing calls draw into it until end_drawing(); RuntimeError with no "
+        "window or on another thread."),
+    Window::function<"end_drawing", end_drawing>().returning("None").doc(
+        "Ends the frame: shows it, polls input and waits for the target frame rate; RuntimeError "
+        "with no window or on another thread."),
+    Window::function<"set_trace_log_level", set_trace_log_level, Int<"level">>().returning("None").doc(
+        "Sets which of raylib's log lines print: those at or above the level (LOG_ constants; "
+        "LOG_WARNING from import)."),
+    Window::function<"set_exit_key", set_exit_key, Int<"key">>().returning("None").doc(
+        "Sets the key that makes window_should_close() True (a KEY_ code from tarnel.key; 0: "
+        "none)."),
+    Window::function<"save_screenshot", save_screenshot, Any<"path">>().returning("None").doc(
+        "Writes what the frame holds so far as a PNG to exactly the path given (str, bytes or "
+        "os.PathLike); OSError naming the file when it cannot be written."),
 };
 
 /// The module: it takes part in the releases that wait for the window's thread.
 struct WindowModule : Window {
+    static constexpr const char *doc =
+        "The window: raylib's window and OpenGL context, the frame loop and its timing, the log level, "
+        "the exit key and screenshots.";
     static int init(PyObject *module) noexcept {
         if (window::attach_pending_releases() < 0) return -1;
         return install_functions(PyModule_GetDict(module), nullptr, cstr<full_name>(), functions);
