@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# test-install.sh SDIST: the two ways to install tarnel from source, each into a fresh virtual
+# test-install.sh SDIST: the ways to install tarnel from source, each into a fresh virtual
 # environment in a temporary folder far from this tree, as on a newcomer's machine:
+#   0. the commands of the README's install block, word for word, in a fresh clone (with this
+#      tree's .deps copied in, so that raylib is not built again), `pip` being the new environment's;
 #   1. the source distribution SDIST, on a machine with no raylib anywhere: it builds the raylib and
 #      glfw sources it carries (PKG_CONFIG_PATH empty, so no other raylib is found);
 #   2. `pip install .` in a clone of this repository where scripts/deps.sh has run (its .deps is
@@ -65,6 +67,19 @@ smoke() {   # smoke VENV [PLACES THAT MUST NOT BE USED...]
     (cd "$TMP/run" && env -u PYTHONPATH "$ROOT/scripts/headless.sh" "$1/bin/python" -P "$TMP/smoke.py" "$@")
 }
 mkdir -p "$TMP/run"
+
+say "0. the README's install commands, in a fresh clone"
+git clone -q "$ROOT" "$TMP/readme"
+cp -a "$ROOT/.deps" "$TMP/readme/.deps"
+commands=$(awk '/^<!-- install -->$/ {block = 1; next} block && /^```sh$/ {inside = 1; next}
+                inside && /^```$/ {exit} inside' "$ROOT/README.md")
+[[ -n $commands ]] || die "no install block in README.md"
+"$BASE" -m venv "$TMP/readme-venv"
+start=$SECONDS
+(cd "$TMP/readme" && PATH="$TMP/readme-venv/bin:$PATH" PKG_CONFIG_PATH= bash -euo pipefail -c "$commands")
+say "   ran in $((SECONDS - start)) s"
+rm -rf "$TMP/readme"
+smoke "$TMP/readme-venv" "$ROOT" "$TMP/readme"
 
 say "1. the source distribution, with no raylib on the machine ($(basename "$SDIST"))"
 "$BASE" -m venv "$TMP/sdist-venv"
