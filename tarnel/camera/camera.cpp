@@ -205,16 +205,17 @@ struct CameraClass
     using imports = std::tuple<Vector2Class>;
 
     static constexpr fixed_string class_text =
-        "raylib's 2D camera: what is drawn inside its block (`with camera:`, or between begin() and "
-        "end()) is turned by `rotation` degrees (clockwise on the screen) and scaled by `zoom` about the "
-        "world point `target`, which lands on the screen point `offset`.\n\n"
-        "A plain value: it holds no GPU resource and needs no window, except to begin and end its mode. "
-        "Every field must be finite as a 32-bit float and the zoom must not be 0 (ValueError). Cameras "
-        "nest: an inner camera replaces the outer one for its block, and the outer one is back when it "
-        "ends. A RenderTexture block inside a camera block draws into the texture without the camera "
-        "(begin one inside it for that), and raylib resets the screen's transform when the texture's "
-        "block ends: the rest of the camera's block then draws without the camera. end() without "
-        "begin(), or a begin() left without end() until the frame ends, does no harm, as in raylib.";
+        "raylib's 2D camera: what is drawn inside its block (`with camera:`, or between begin() and\n"
+        "end()) is turned by `rotation` degrees (clockwise on the screen) and scaled by `zoom` about\n"
+        "the world point `target`, which lands on the screen point `offset`.\n\n"
+        "A plain value: it holds no GPU resource and needs no window, except to begin and end its\n"
+        "mode. Every field must be finite as a 32-bit float and the zoom must not be 0 (ValueError).\n\n"
+        "Cameras nest: an inner camera replaces the outer one for its block, and the outer one is back\n"
+        "when it ends. A RenderTexture block inside a camera block draws into the texture without the\n"
+        "camera (begin one inside it for that), and raylib resets the screen's transform when the\n"
+        "texture's block ends: the rest of the camera's block then draws without the camera. end()\n"
+        "without begin(), or a begin() left without end() until the frame ends, does no harm, as in\n"
+        "raylib.";
 
     static constexpr PyTypeObject slots() {
         return {
@@ -449,7 +450,11 @@ struct CameraClass
         if (!transform(s->raw, m)) return nullptr;
         // raylib's GetScreenToWorld2D, on the inverse checked.
         ::Matrix inverse = MatrixInvert(m);
-        if (!finite_matrix(inverse)) [[unlikely]] {
+        // raylib's determinant here (the other terms of its expansion are 0 for this transform):
+        // where it overflows, raylib's inverse is all zeros, finite but mapping everything to 0.
+        float det = m.m0 * m.m5 - m.m1 * m.m4;
+        float inverse_det = 1.0f / det;
+        if (!std::isfinite(inverse_det) || inverse_det == 0.0f || !finite_matrix(inverse)) [[unlikely]] {
             overflows("inverse transform");
             return nullptr;
         }
@@ -505,8 +510,7 @@ struct CameraClass
                  "inverse transform); no window needed. ValueError when the inverse overflows 32-bit "
                  "floats (a zoom below about 1e-19 or above about 1e19)."),
         method<"get_matrix", matrix>()
-            .returning("tuple[float, float, float, float, float, float, float, float, float, float, float, "
-                       "float, float, float, float, float]")
+            .returning("tuple[float, ...]")
             .doc("raylib's transform (GetCameraMatrix2D) as 16 floats, row by row: the mathematical "
                  "matrix M with screen = M @ (x, y, 0, 1), so the first row is raylib's m0, m4, m8, m12 "
                  "and items 3 and 7 are the translation (as raylib's Matrix declares its fields; not the "
