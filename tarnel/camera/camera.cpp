@@ -223,9 +223,7 @@ struct CameraClass
             .tp_repr = repr,
             .tp_hash = PyObject_HashNotImplemented,
             .tp_flags = Py_TPFLAGS_IMMUTABLETYPE,
-            .tp_doc = cstr<fixed_string("Camera2D") +
-                           text_signature<false, OffsetParam, TargetParam, RotationParam, ZoomParam>() +
-                           "\n--\n\n" + class_text>(),
+            .tp_doc = cstr<class_text>(),
             .tp_richcompare = richcompare,
             .tp_init = tp_init,
             .tp_new = tp_new,
