@@ -63,7 +63,7 @@ def test_readme_usage_runs_as_pasted(code, tmp_path):
 def test_readme_has_the_game_loop_and_an_example_per_module():
     blocks = usage_blocks()
     assert "while not window.window_should_close()" in blocks[0]
-    for module in ("window", "draw", "drawtarget", "key", "audio"):
+    for module in ("window", "draw", "drawtarget", "key", "audio", "camera"):
         assert any(block.startswith(f"# tarnel.{module}") for block in blocks[1:]), module
 
 
