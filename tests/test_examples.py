@@ -74,3 +74,38 @@ def test_bunnymark_runs_headless_and_prints_its_count():
     )
     held = re.search(r"^bunnies held at 60 fps: (\d+)$", proc.stdout, re.MULTILINE)
     assert held and int(held.group(1)) >= 250, proc.stdout
+
+
+def load_breakout():
+    spec = importlib.util.spec_from_file_location("tarnel_breakout", ROOT / "examples" / "breakout.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.mark.parametrize(
+    "args, over",
+    [([], "False"), (["--miss"], "True")],
+    ids=["playing", "game-over"],
+)
+def test_breakout_runs_headless_for_its_frames(raylib, tmp_path, args, over):
+    shot = tmp_path / "breakout.png"
+    breakout = ROOT / "examples" / "breakout.py"
+    proc = run_python(
+        f"import runpy; runpy.run_path({str(breakout)!r}, run_name='__main__')",
+        argv=["--frames", "500", "--screenshot", str(shot), *args],
+    )
+    summary = dict(re.findall(r"^  (\w+)\s+(\S+)$", proc.stdout, re.MULTILINE))
+    assert summary["frames"] == "500" and summary["over"] == over, proc.stdout
+    game = load_breakout()
+    bricks_left = int(summary["bricks"])
+    assert int(summary["score"]) > 0 and bricks_left < game.ROWS * game.COLUMNS  # the ball broke bricks
+    size, pixels = png_pixels(raylib, shot)
+    assert size == (game.WIDTH, game.HEIGHT)
+    if over == "True":
+        assert summary["lives"] == "0"
+        assert game.draw.GOLD in set(pixels)  # the game-over title
+    else:
+        # Every row of the wall still standing, in its colour: the sheet's brick cut and tinted.
+        seen = set(pixels)
+        assert all(colour in seen for colour in game.ROW_COLOURS)
