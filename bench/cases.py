@@ -404,6 +404,8 @@ def op_label(op: str, n: int) -> str:
         "pressed": "mouse.pressed(MOUSE_BUTTON_LEFT)",
         "draw_texture_pro": "draw_texture_pro(sheet, cell, dest, Vector2, 45.0, colour)",
         "draw_texture_ex": "draw_texture_ex(sheet, Vector2, 45.0, 2.0, colour)",
+        "camera_mode": "camera.begin(); camera.end()",
+        "get_world_to_screen": "camera.get_world_to_screen(Vector2)",
     }[op]
 
 

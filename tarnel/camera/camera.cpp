@@ -135,9 +135,11 @@ int mode_count = 0;
 
 bool same_matrix(const ::Matrix &a, const ::Matrix &b) noexcept { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-/// Drops the records that no longer hold, from the innermost out, in target `fbo` of window `born`.
-void drop_stale(unsigned fbo, std::int64_t born) noexcept {
+/// Drops the records that no longer hold, from the innermost out, in target `fbo`.
+void drop_stale(unsigned fbo) noexcept {
+    if (mode_count == 0) return;
     ::Matrix current = rlGetMatrixModelview();
+    std::int64_t born = window::born_now();
     while (mode_count > 0) {
         const Mode &top = modes[mode_count - 1];
         bool here = window::same_window({top.born, 0}, {born, 0});
@@ -151,18 +153,22 @@ void drop_stale(unsigned fbo, std::int64_t born) noexcept {
 bool begin_mode(CameraObject *s) noexcept {
     if (!window::window_open<"Camera2D.begin">()) [[unlikely]]
         return false;
-    ::Matrix m;
-    if (!transform(s->raw, m)) [[unlikely]]
-        return false;
     unsigned fbo = rlGetActiveFramebuffer();
-    std::int64_t born = window::born_now();
-    drop_stale(fbo, born);
+    drop_stale(fbo);
+    // The transform is checked as BeginMode2D made it; one that overflows is taken back at once
+    // (BeginMode2D has only flushed the batch before setting it: nothing was drawn through it).
+    ::Matrix before = rlGetMatrixModelview();
     BeginMode2D(s->raw);
+    ::Matrix set = rlGetMatrixModelview();
+    if (!finite_matrix(set)) [[unlikely]] {
+        rlSetMatrixModelview(before);
+        return overflows("transform");
+    }
     if (mode_count == max_modes) { // the outermost is forgotten: 32 begin() calls without end()
         std::memmove(modes, modes + 1, sizeof(Mode) * (max_modes - 1));
         --mode_count;
     }
-    modes[mode_count++] = {s->raw, fbo, born, rlGetMatrixModelview()};
+    modes[mode_count++] = {s->raw, fbo, window::born_now(), set};
     return true;
 }
 
@@ -170,7 +176,7 @@ bool end_mode(CameraObject *) noexcept {
     if (!window::window_open<"Camera2D.end">()) [[unlikely]]
         return false;
     unsigned fbo = rlGetActiveFramebuffer();
-    drop_stale(fbo, window::born_now());
+    drop_stale(fbo);
     EndMode2D();
     // A record left in this target is in effect (drop_stale kept it): it is the one ending.
     if (mode_count > 0 && modes[mode_count - 1].framebuffer == fbo) {
