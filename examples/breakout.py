@@ -38,6 +38,8 @@ LIVES = 3
 STEP = 1 / 60  # the fixed step of a run of --frames
 ROW_COLOURS = [draw.RED, draw.ORANGE, draw.GOLD, draw.LIME, draw.SKYBLUE]  # top row first
 BACKGROUND = (16, 20, 40, 255)
+BRICK_GREY = (200, 200, 200, 255)
+STRIPE_Y = 3  # the brick's stripe: rows 3-5 from its top
 
 
 # ---------------------------------------------------------------------------------------------
@@ -78,14 +80,14 @@ class Sheet:
 
 
 def sprites():
-    """The sheet, drawn into a render texture: a white brick (tinted per row when drawn), the ball
-    and the paddle."""
+    """The sheet, drawn into a render texture: a grey brick with a white stripe along its top (tinted
+    per row when drawn, so the stripe shows the row's colour itself), the ball and the paddle."""
     target = RenderTexture(SHEET_W, SHEET_H)
     with target:
         draw.clear_background(draw.BLANK)
         x, y, w, h = CELLS["brick"]
-        draw.draw_rectangle_rounded((x, y, w, h), 0.4, 0, draw.WHITE)
-        draw.draw_rectangle_rec((x + 4, y + 3, w - 8, 3), (255, 255, 255, 120))
+        draw.draw_rectangle_rounded((x, y, w, h), 0.4, 0, BRICK_GREY)
+        draw.draw_rectangle_rec((x + 4, y + STRIPE_Y, w - 8, 3), draw.WHITE)
         x, y, w, h = CELLS["ball"]
         draw.draw_circle_v((x + w / 2, y + h / 2), BALL_R, draw.RAYWHITE)
         x, y, w, h = CELLS["paddle"]

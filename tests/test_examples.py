@@ -106,6 +106,15 @@ def test_breakout_runs_headless_for_its_frames(raylib, tmp_path, args, over):
         assert summary["lives"] == "0"
         assert game.draw.GOLD in set(pixels)  # the game-over title
     else:
-        # Every row of the wall still standing, in its colour: the sheet's brick cut and tinted.
-        seen = set(pixels)
-        assert all(colour in seen for colour in game.ROW_COLOURS)
+        # Every brick still standing in its row's colour, cut from the sheet the right way up: the
+        # white stripe (the exact tint) along its top, the grey below it (the tint shaded).
+        width = size[0]
+        standing = 0
+        for x, y, _, _, row in game.wall():
+            colour = game.ROW_COLOURS[row]
+            shaded = tuple(round(c * game.BRICK_GREY[0] / 255) for c in colour[:3])
+            below = pixels[(y + 11) * width + x + 10]
+            if all(abs(a - b) <= 1 for a, b in zip(below[:3], shaded, strict=True)):
+                standing += 1
+                assert pixels[(y + game.STRIPE_Y + 1) * width + x + 10] == colour, (x, y)
+        assert standing == int(summary["bricks"])
