@@ -198,7 +198,9 @@ def run(libs: list[str] | None, only: str, skip: list[str], out: Path, jobs: int
             None,
         )
         if function and label in files[cases.library_key(case)]:
-            share = inclusive(files[cases.library_key(case)][label], function)
+            # "A+B": a statement of two raylib calls, whose shares add up.
+            shares = [inclusive(files[cases.library_key(case)][label], f) for f in function.split("+")]
+            share = None if None in shares else sum(shares)
             if share is not None:
                 results[case.name]["raylib_ir"] = share / case.iterations
     with open(out.parent / "callgrind.json", "w") as f:

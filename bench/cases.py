@@ -404,6 +404,8 @@ def op_label(op: str, n: int) -> str:
         "pressed": "mouse.pressed(MOUSE_BUTTON_LEFT)",
         "draw_texture_pro": "draw_texture_pro(sheet, cell, dest, Vector2, 45.0, colour)",
         "draw_texture_ex": "draw_texture_ex(sheet, Vector2, 45.0, 2.0, colour)",
+        "camera_mode": "camera.begin(); camera.end()",
+        "get_world_to_screen": "camera.get_world_to_screen(Vector2)",
     }[op]
 
 
@@ -824,6 +826,45 @@ def _sprite_cases() -> list[Case]:
     ]
 
 
+# Camera: a 2D camera's mode begun and ended (BeginMode2D + EndMode2D, both counted as raylib's
+# share) and its world-to-screen mapping, each library with a camera of its own on its own window
+CAMERA_OPS = ("camera_mode", "get_world_to_screen")
+DRAW_OPS += CAMERA_OPS
+RAYLIB_FUNCTIONS.update({"camera_mode": "BeginMode2D+EndMode2D", "get_world_to_screen": "GetWorldToScreen2D"})
+
+
+def _camera_cases() -> list[Case]:
+    setups = {
+        "tarnel": "from tarnel.camera import Camera2D\nfrom tarnel.vector2 import Vector2\nopen_tarnel_window()\n"
+        "camera = Camera2D((32.0, 32.0), (10.0, 5.0), 90.0, 2.0)\npoint = Vector2(12.0, 6.0)",
+        "pyray": "import pyray\nopen_raylib_window()\n"
+        "camera = pyray.Camera2D((32.0, 32.0), (10.0, 5.0), 90.0, 2.0)\npoint = pyray.Vector2(12.0, 6.0)",
+        "rl": "from raylib import rl, ffi\nopen_raylib_window()\n"
+        "camera = ffi.new('Camera2D *', ((32.0, 32.0), (10.0, 5.0), 90.0, 2.0))[0]\n"
+        "point = ffi.new('Vector2 *', (12.0, 6.0))[0]",
+    }
+    stmts = {
+        "tarnel": {
+            "camera_mode": "(camera.begin(), camera.end())",
+            "get_world_to_screen": "camera.get_world_to_screen(point)",
+        },
+        "pyray": {
+            "camera_mode": "(pyray.begin_mode_2d(camera), pyray.end_mode_2d())",
+            "get_world_to_screen": "pyray.get_world_to_screen_2d(point, camera)",
+        },
+        "rl": {
+            "camera_mode": "(rl.BeginMode2D(camera), rl.EndMode2D())",
+            "get_world_to_screen": "rl.GetWorldToScreen2D(point, camera)",
+        },
+    }
+    checks = {"camera_mode": lambda ns: ns["_"] == (None, None), "get_world_to_screen": _returned_a_point}
+    return [
+        Case("draw", op, lib, setups[lib], stmts[lib][op], checks[op])
+        for op in CAMERA_OPS
+        for lib in DRAW_LIBS
+    ]
+
+
 # ---------------------------------------------------------------------------------------------
 # Mouse queries: tarnel.mouse against raylib's CFFI bindings, each asking its own raylib (with its
 # window open, as in a game)
@@ -892,7 +933,7 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases()
+    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases() + _camera_cases()
 
 
 def namespace() -> dict:

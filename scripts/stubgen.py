@@ -309,6 +309,10 @@ class Writer:
                 self.function(d, "    ", method=True, owner=name)
             elif isinstance(d, staticmethod) and is_function(d.__func__):
                 self.function(d.__func__, "    ", method=False, decorator="staticmethod", owner=name)
+            elif key == "__hash__" and d is None:
+                # A mutable value class that compares by value is unhashable, as a list is.
+                self.typing.add("ClassVar")
+                self.lines.append("    __hash__: ClassVar[None]  # type: ignore[assignment]")
             elif key in SLOTS:
                 self.lines.append("    " + SLOTS[key].format(C=name))
             elif key in ("__reduce__", "__setstate__"):

@@ -63,7 +63,7 @@ def test_readme_usage_runs_as_pasted(code, tmp_path):
 def test_readme_has_the_game_loop_and_an_example_per_module():
     blocks = usage_blocks()
     assert "while not window.window_should_close()" in blocks[0]
-    for module in ("window", "draw", "drawtarget", "key", "audio"):
+    for module in ("window", "draw", "drawtarget", "key", "audio", "camera"):
         assert any(block.startswith(f"# tarnel.{module}") for block in blocks[1:]), module
 
 
@@ -74,3 +74,47 @@ def test_bunnymark_runs_headless_and_prints_its_count():
     )
     held = re.search(r"^bunnies held at 60 fps: (\d+)$", proc.stdout, re.MULTILINE)
     assert held and int(held.group(1)) >= 250, proc.stdout
+
+
+def load_breakout():
+    spec = importlib.util.spec_from_file_location("tarnel_breakout", ROOT / "examples" / "breakout.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.mark.parametrize(
+    "args, over",
+    [([], "False"), (["--miss"], "True")],
+    ids=["playing", "game-over"],
+)
+def test_breakout_runs_headless_for_its_frames(raylib, tmp_path, args, over):
+    shot = tmp_path / "breakout.png"
+    breakout = ROOT / "examples" / "breakout.py"
+    proc = run_python(
+        f"import runpy; runpy.run_path({str(breakout)!r}, run_name='__main__')",
+        argv=["--frames", "500", "--screenshot", str(shot), *args],
+    )
+    summary = dict(re.findall(r"^  (\w+)\s+(\S+)$", proc.stdout, re.MULTILINE))
+    assert summary["frames"] == "500" and summary["over"] == over, proc.stdout
+    game = load_breakout()
+    bricks_left = int(summary["bricks"])
+    assert int(summary["score"]) > 0 and bricks_left < game.ROWS * game.COLUMNS  # the ball broke bricks
+    size, pixels = png_pixels(raylib, shot)
+    assert size == (game.WIDTH, game.HEIGHT)
+    if over == "True":
+        assert summary["lives"] == "0"
+        assert game.draw.GOLD in set(pixels)  # the game-over title
+    else:
+        # Every brick still standing in its row's colour, cut from the sheet the right way up: the
+        # white stripe (the exact tint) along its top, the grey below it (the tint shaded).
+        width = size[0]
+        standing = 0
+        for x, y, _, _, row in game.wall():
+            colour = game.ROW_COLOURS[row]
+            shaded = tuple(round(c * game.BRICK_GREY[0] / 255) for c in colour[:3])
+            below = pixels[(y + 11) * width + x + 10]
+            if all(abs(a - b) <= 1 for a, b in zip(below[:3], shaded, strict=True)):
+                standing += 1
+                assert pixels[(y + game.STRIPE_Y + 1) * width + x + 10] == colour, (x, y)
+        assert standing == int(summary["bricks"])

@@ -26,6 +26,7 @@ from helpers import (
     run_python,
     table_address,
 )
+from tarnel.camera.camera import Camera2D
 from tarnel.drawtarget.drawtarget import RenderTexture
 from tarnel.key import key
 from tarnel.pcmfeed.pcmfeed import AudioStream
@@ -452,7 +453,7 @@ def test_traceback_of_a_static_constructor_by_name():
 
 
 @pytest.mark.parametrize(
-    "cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture], ids=lambda c: c.__name__
+    "cls", [V2.cls, V3.cls, V4.cls, AudioStream, Sound, RenderTexture, Camera2D], ids=lambda c: c.__name__
 )
 @pytest.mark.parametrize(
     "member, attempt",

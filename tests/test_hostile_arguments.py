@@ -16,6 +16,7 @@ import pytest
 
 import helpers
 import tarnel.audio.audio as audio_module
+import tarnel.camera.camera as camera_module
 import tarnel.collision.collision as collision_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
@@ -46,6 +47,7 @@ MODULES = [
     draw_module,
     audio_module,
     collision_module,
+    camera_module,
 ]
 FUNCTION_MODULES = [
     m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")
@@ -279,6 +281,7 @@ def targets(path):
         ],
         "Sound": [sound, alias, released_sound, Sound()],
         "RenderTexture": [rt, released_rt, RenderTexture.__new__(RenderTexture)],
+        "Camera2D": [camera_module.Camera2D((1, 2), (3, 4), 5, 6), camera_module.Camera2D()],
     }
     return made, [sound, alias, stream, rt]
 
@@ -338,6 +341,8 @@ def mutation(obj, overwritten):
         return obj.unload
     if isinstance(obj, Sound):
         return obj.unload
+    if isinstance(obj, camera_module.Camera2D):
+        return lambda: setattr(obj, "zoom", 3.0)
     return lambda: obj.__setitem__(0, 99.0)
 
 

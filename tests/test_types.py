@@ -87,8 +87,9 @@ def test_signature_names_the_parameters_the_call_binds(label, owner, f):
         for p in params
     )
     if names:
-        with pytest.raises(TypeError, match=f"missing required argument '{names[0]}'"):
-            f()
+        if next(iter(params)).default is inspect.Parameter.empty:  # else all may be left out
+            with pytest.raises(TypeError, match=f"missing required argument '{names[0]}'"):
+                f()
         with pytest.raises(TypeError, match=f"got an unexpected keyword argument 'not_{names[0]}'"):
             f(**{f"not_{names[0]}": 0})
     with pytest.raises(TypeError, match="takes"):
@@ -119,6 +120,7 @@ def test_bound_methods_bind_by_the_names_they_show(v):
         ("tarnel.vector2.vector2.Vector2", "(*args)"),
         ("tarnel.pcmfeed.pcmfeed.AudioStream", "(sample_rate, sample_size, channels)"),
         ("tarnel.drawtarget.drawtarget.RenderTexture", "(width, height)"),
+        ("tarnel.camera.camera.Camera2D", "(offset=(0, 0), target=(0, 0), rotation=0.0, zoom=1.0)"),
     ],
 )
 def test_class_signatures(cls, text):
