@@ -520,3 +520,18 @@ streams[2].update(bytes(4000), 1000)
 late = AudioStream(44100, 16, 2)
 """
     )
+
+
+def test_subclass_instances_collected_with_their_class_are_released_once(raylib, audio_device):
+    """The collector may clear a class before the instances that form a cycle with it; the release
+    reads nothing through the class."""
+    import gc
+
+    class Sub(AudioStream):
+        pass
+
+    Sub.kept = [Sub(44100, 16, 1) for _ in range(20)]
+    with stream_releases(raylib) as released:
+        del Sub
+        gc.collect()
+    assert len(released) == 20
