@@ -275,6 +275,13 @@ def test_screenshot_of_a_screen_beyond_raylibs_int_sizes_is_refused(tmp_path, si
     """raylib's read-back (w*h*4) and PNG encoder ((4w+1)*h) count in int: beyond 2^31 the
     allocation fails and the copy writes through null. The window grows as a user or the window
     manager may make it grow (raylib's SetWindowSize here)."""
+    grow = f"rl.SetWindowSize({size[0]}, {size[1]})\nfor _ in range(2):\n    rl.BeginDrawing(); rl.EndDrawing()\n"
+    raw = run_python(
+        RAYLIB + "rl.InitWindow(64, 64, b'large')\n" + grow + "rl.TakeScreenshot(b'raw.png')",
+        check=False,
+        cwd=tmp_path,
+    )
+    assert died(raw)
     proc = run_python(
         RAYLIB
         + PRELUDE
