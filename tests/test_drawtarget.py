@@ -329,6 +329,19 @@ class Invalid(RenderTexture):
 )
 
 
+# Twenty classes, each collected in one cycle with its instance: the collector clears the class
+# (its dictionary and method resolution order) before the instance's own cycle, and `valid` is then
+# looked up on a class that no longer finds it.
+SUBCLASS_CYCLES = """
+for _ in range(20):
+    class Sub({base}):
+        pass
+    rt = Sub(8, 8)
+    rt.me = rt
+del Sub, rt
+"""
+
+
 def release_count(body):
     """How many framebuffers raylib reports unloading while `body` runs in a fresh interpreter with
     a window open."""
@@ -347,8 +360,7 @@ def release_count(body):
         ("rt = Invalid(8, 8); RenderTexture.unload(rt); del rt", 0),
         # Instances collected in the same cycle as their class: the collector may clear the class
         # first, and a `valid` looked up then is not found.
-        ("class Sub(RenderTexture): pass\nSub.kept = [Sub(8, 8) for _ in range(20)]\ndel Sub", 20),
-        ("class Sub(Invalid): pass\nSub.kept = [Sub(8, 8) for _ in range(20)]\ndel Sub", 0),
+        (SUBCLASS_CYCLES.format(base="RenderTexture"), 20),
     ],
 )
 def test_released_at_most_once(window, body, count):

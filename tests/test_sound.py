@@ -866,7 +866,7 @@ def test_sample_rates_below_the_floor_give_an_invalid_sound(write_wav, rate, loa
 
 
 FIFO_READER = """
-import faulthandler, os, sys, threading
+import faulthandler, os, sys, threading, time
 faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with its stacks
 fifo = sys.argv[1]
 os.mkfifo(fifo)
@@ -883,6 +883,7 @@ def test_load_from_a_fifo_fed_by_another_thread(tmp_path, write_wav):
         + f"""
 from tarnel.sound import Sound
 def feed():
+    time.sleep(0.2)  # Sound.load is waiting by now, and this thread needs the lock to go on
     with open(fifo, "wb") as f:
         f.write({data!r})
 writer = threading.Thread(target=feed)

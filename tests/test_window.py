@@ -358,13 +358,14 @@ def test_screenshot_into_a_fifo_read_by_another_thread(tmp_path):
     while the screenshot waits for it (held, both hung for ever)."""
     proc = child(
         """
-    import faulthandler, os, sys, threading
+    import faulthandler, os, sys, threading, time
     faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with its stacks
     fifo = sys.argv[1]
     os.mkfifo(fifo)
     window.init_window(32, 24, "fifo")
     read = []
     def drain():
+        time.sleep(0.2)  # save_screenshot is waiting by now, and this thread needs the lock to go on
         with open(fifo, "rb") as f:
             read.append(f.read())
     reader = threading.Thread(target=drain)
