@@ -1,6 +1,7 @@
 """tarnel.draw on a real window: shapes, text and textures read back from the screen, the argument
 forms it takes and refuses, and the calls it keeps from raylib while no window is open."""
 
+import ctypes
 import struct
 
 import pytest
@@ -128,7 +129,11 @@ def test_screenshot_that_cannot_be_written(window, tmp_path, where, error):
     with pytest.raises(error) as raised:
         tw.save_screenshot(path)
     if where:
-        assert raised.value.filename == str(path).encode()
+        # As Python's own open() gives: the object passed, a str staying a str.
+        assert raised.value.filename is path
+        with pytest.raises(error) as raised:
+            tw.save_screenshot(str(path))
+        assert raised.value.filename == str(path)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -325,3 +330,55 @@ for call in (lambda: draw.draw_line_v((0, 0), (1, 1), (1, 2, 3)),
 rt.unload()
 """
     )
+
+
+# ---------------------------------------------------------------------------------------------
+# Text widths beyond a C int, and numpy's integers
+# ---------------------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize(
+    "text, size",
+    [
+        ("Hello", 20),
+        ("Hello\nlonger line", 7),
+        ("hello", 2**31 - 1),
+        ("W" * 4_000_000, 1000),
+        ("é" * 9, 10**9),
+    ],
+)
+def test_measure_text_is_raylibs_width_without_the_int_cast(window, text, size):
+    """raylib's MeasureText casts its float width to int: beyond INT_MAX it gives -2**31. The
+    width is raylib's own measure (MeasureTextEx with the default font), truncated, however large."""
+
+    class Vector2(ctypes.Structure):
+        _fields_ = [("x", ctypes.c_float), ("y", ctypes.c_float)]
+
+    class Font(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_int) for n in ("baseSize", "glyphCount", "glyphPadding")] + [
+            ("texture", ctypes.c_int * 5),
+            ("recs", ctypes.c_void_p),
+            ("glyphs", ctypes.c_void_p),
+        ]
+
+    lib = window.lib
+    lib.GetFontDefault.restype = Font
+    lib.MeasureTextEx.restype = Vector2
+    lib.MeasureTextEx.argtypes = [Font, ctypes.c_char_p, ctypes.c_float, ctypes.c_float]
+    at = max(size, 10)  # MeasureText's smallest size
+    measured = lib.MeasureTextEx(lib.GetFontDefault(), text.encode(), float(at), float(at // 10)).x
+    width = draw.measure_text(text, size)
+    assert width == int(measured) >= 0
+    if width < 2**31:
+        lib.MeasureText.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        assert width == lib.MeasureText(text.encode(), size)
+
+
+def test_numpy_integers_are_integers(screen):
+    """numpy's integer scalars convert through __index__, for colours and integer parameters."""
+    np = pytest.importorskip("numpy")
+    colour = (np.uint8(255), np.int64(0), np.int32(0), np.uint16(255))
+    rows = screen(
+        lambda: draw.draw_rectangle_lines(np.int64(1), np.int16(1), np.uint32(4), np.int8(4), colour)
+    )
+    assert rows[1][1] == RED

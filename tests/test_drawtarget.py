@@ -230,12 +230,16 @@ def test_begin_end(gpu, rt):
     assert filled(BLUE, texture_pixels(gpu, rt.texture))
 
 
-def test_begin_is_not_counted(gpu, rt):
+def test_end_restores_the_target_current_at_begin(gpu, rt):
+    """Nested render textures: each end() binds again what its begin() replaced (raylib's own
+    EndTextureMode binds the screen); an end() with nothing open ends at the screen."""
     other = RenderTexture(4, 4)
     try:
         rt.begin()
         other.begin()
         assert active(gpu) == other.id
+        rt.end()
+        assert active(gpu) == rt.id
         rt.end()
         assert active(gpu) == 0
         rt.end()
@@ -325,6 +329,19 @@ class Invalid(RenderTexture):
 )
 
 
+# Twenty classes, each collected in one cycle with its instance: the collector clears the class
+# (its dictionary and method resolution order) before the instance's own cycle, and `valid` is then
+# looked up on a class that no longer finds it.
+SUBCLASS_CYCLES = """
+for _ in range(20):
+    class Sub({base}):
+        pass
+    rt = Sub(8, 8)
+    rt.me = rt
+del Sub, rt
+"""
+
+
 def release_count(body):
     """How many framebuffers raylib reports unloading while `body` runs in a fresh interpreter with
     a window open."""
@@ -341,6 +358,9 @@ def release_count(body):
         ("rt = RenderTexture.__new__(RenderTexture); rt.unload(); del rt", 0),
         ("rt = Invalid(8, 8); rt.unload(); del rt", 0),
         ("rt = Invalid(8, 8); RenderTexture.unload(rt); del rt", 0),
+        # Instances collected in the same cycle as their class: the collector may clear the class
+        # first, and a `valid` looked up then is not found.
+        (SUBCLASS_CYCLES.format(base="RenderTexture"), 20),
     ],
 )
 def test_released_at_most_once(window, body, count):
@@ -440,51 +460,36 @@ def collecting(seen):
     return lambda report: seen.append(types.SimpleNamespace(object=report.object, exc_value=report.exc_value))
 
 
-def test_raising_valid_at_deallocation_goes_to_the_unraisable_hook(gpu, monkeypatch):
+class Missing(RenderTexture):
+    """`valid` raises an AttributeError that holds the object."""
+
+    @property
+    def valid(self):
+        return self.not_there
+
+
+@pytest.mark.parametrize(
+    "make",
+    [lambda: type("Failing", (Flaky,), {"failure": LookupError("valid")})(8, 8), lambda: Missing(8, 8)],
+    ids=["raising", "holding"],
+)
+def test_valid_failing_at_deallocation_falls_back_to_the_record(gpu, monkeypatch, make):
+    """At deallocation a `valid` that cannot be read (as when the collector has cleared the class
+    first) gives way to the record: the framebuffer is released, nothing is reported, and an
+    exception that held the object does not keep it alive."""
     gc.collect()
     seen = []
     monkeypatch.setattr(sys, "unraisablehook", collecting(seen))
-    # Class attributes: an instance's own dictionary is cleared before its base class deallocates.
-    rt = type("Failing", (Flaky,), {"failure": LookupError("valid")})(8, 8)
-    raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
+    rt = make()
+    fbo = rt.id
     try:
         raise KeyError("being handled")
     except KeyError:
         del rt
         assert isinstance(sys.exception(), KeyError)
-    assert [(r.object, type(r.exc_value)) for r in seen] == [(f"{QUAL}.__dealloc__", LookupError)]
-    assert has_entries(seen[0].exc_value, f"{QUAL}.c_unload")
-    assert gl_is(gpu, "Framebuffer", raw.id)
-    gpu.UnloadRenderTexture(raw)
-    monkeypatch.undo()  # here, so that the growth check finds none of the reports kept
-
-
-def test_exception_holding_the_object_at_deallocation_keeps_it_alive(gpu, monkeypatch):
     gc.collect()
-    seen = []
-    monkeypatch.setattr(sys, "unraisablehook", collecting(seen))
-
-    class Missing(RenderTexture):
-        @property
-        def valid(self):
-            return self.not_there
-
-    rt = Missing(8, 8)
-    raw = helpers.RenderTexture(rt.id, record(rt.texture), record(rt.depth))
-    del rt
-    gc.collect()
-    [report] = seen
-    assert report.object == f"{QUAL}.__dealloc__" and isinstance(report.exc_value, AttributeError)
-    kept = report.exc_value.obj
-    assert type(kept) is Missing and kept.id == raw.id and kept.texture.width == 8
-    # Dropped again (as a hook's owner drops each report in turn), it is not asked again: a new
-    # report holding it would bring it back at every drop.
-    del report, kept
-    seen.pop()
-    gc.collect()
-    assert seen == [] and gl_is(gpu, "Framebuffer", raw.id)
-    gpu.UnloadRenderTexture(raw)
-    monkeypatch.undo()  # here, so that the growth check finds none of the reports kept
+    assert seen == [] and not gl_is(gpu, "Framebuffer", fbo)
+    monkeypatch.undo()
 
 
 def test_subclass_del_runs_before_release(gpu):

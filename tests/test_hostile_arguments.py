@@ -470,3 +470,121 @@ def test_module_functions(module, name, caller, window, audio_device, tmp_path, 
         # them until then), and which draws what the drawing calls left in the batch.
         window.BeginDrawing()
         window.EndDrawing()
+
+
+# --- window sizes, title lengths and threads, each in a child interpreter -----------------------
+# Beyond the limits X11 and the GL driver end the process inside Xlib or xcb, and a call that needs
+# the window's OpenGL context does nothing (or crashes) on a thread where it is not current: these
+# run where a failure cannot take the suite down.
+
+SIDES = [16385, 32767, 32768, 40000, 65535, 65536, 2**31 - 1]
+
+
+def test_window_sizes_and_titles_beyond_the_limits():
+    sizes = [(w, h) for w in SIDES for h in (1, 640, 16384)] + [(w, w) for w in SIDES]
+    sizes += [(h, w) for w, h in sizes]
+    proc = helpers.run_python(
+        helpers.REFUSED
+        + f"""
+from tarnel import window
+for width, height in {sizes!r}:
+    refused(lambda: window.init_window(width, height, "big"), ValueError, f"(got {{width}}x{{height}})")
+for length in (4097, 2**16, 2**20, 2**26):
+    refused(lambda: window.init_window(64, 64, "t" * length), ValueError, f"(got {{length}})")
+    refused(lambda: window.init_window(64, 64, "\\u00e9" * (length // 2 + 1)), ValueError, "bytes of UTF-8")
+assert not window.is_window_ready()
+window.init_window(16384, 1, "t" * 4096)  # the limits themselves are taken
+window.close_window()
+print(len({sizes!r}))
+"""
+    )
+    assert int(proc.stdout.split()[-1]) == len(sizes)
+
+
+# Plausible arguments by annotation, so that each call gets as far as its window check; a new
+# annotation must be added here.
+PLAUSIBLE = {
+    "Sequence[int]": (1, 2, 3, 255),
+    "Vector2 | Sequence[float]": (1.0, 2.0),
+    "float": 1.0,
+    "int": 1,
+    "str": "a",
+    "Texture": "rt.texture",
+    "RenderTexture": "rt",
+    "Sequence[float]": (0.0, 0.0, 4.0, 4.0),
+    "Sequence[Vector2 | Sequence[float]]": [(0.0, 0.0), (4.0, 4.0)],
+    "Buffer | Sequence[Vector2 | Sequence[float]]": [(0.0, 0.0)],
+    "float | Buffer | Sequence[float]": 1.0,
+    "Sequence[int] | Buffer | Sequence[Sequence[int]]": (1, 2, 3, 255),
+    "Buffer | Sequence[Sequence[float]]": [(0.0, 0.0, 4.0, 4.0)],
+    "Buffer | Sequence[Sequence[Vector2 | Sequence[float]]]": [[(0.0, 0.0), (4.0, 0.0), (0.0, 4.0)]],
+    "str | bytes | os.PathLike[str] | os.PathLike[bytes]": "shot.png",
+}
+PLAUSIBLE_FOR = {("draw_lines", "segments"): [[(0.0, 0.0), (4.0, 4.0)]]}
+OPTIONAL = " | None"
+
+
+def plausible_calls():
+    """`module.function(arguments)` source for every function of the modules that act on the
+    window, with arguments that reach its window check."""
+    calls = []
+    for module in (window_module, draw_module, mouse_module, gamepad_module):
+        for name, f in vars(module).items():
+            if not is_function(f) or name == "init_window":
+                continue
+            args = []
+            for parameter, annotation in f.__annotations__.items():
+                if parameter == "return" or annotation.endswith(OPTIONAL):
+                    continue
+                value = PLAUSIBLE_FOR.get((name, parameter), PLAUSIBLE[annotation])
+                args.append(value if value in ("rt", "rt.texture") else repr(value))
+            calls.append(f"{module.__name__}.{name}({', '.join(args)})")
+    return calls
+
+
+THREAD_RULE = "can be called only on the thread that opened the window"
+
+
+@pytest.mark.parametrize("window_on", ["main", "worker"])
+def test_calls_off_the_windows_thread(tmp_path, window_on):
+    """Every call that needs the window (it refuses while none is open) refuses on any thread but
+    the window's, with the window open on the main thread and with it open on a worker."""
+    proc = helpers.run_python(
+        f"""
+import threading, queue
+import tarnel.window.window, tarnel.draw.draw, tarnel.mouse.mouse, tarnel.gamepad.gamepad
+from tarnel.drawtarget import RenderTexture
+window = tarnel.window.window
+CALLS = {plausible_calls()!r}
+rt = RenderTexture(8, 8)  # without a window: an empty record, with its (empty) texture views
+def outcome(call):
+    try:
+        eval(call)
+    except RuntimeError as e:
+        return str(e)
+    return None
+needing = [c for c in CALLS if "no window is open" in (outcome(c) or "")]
+work, done = queue.Queue(), queue.Queue()
+def worker():
+    while (job := work.get()) is not None:
+        done.put(job())
+threading.Thread(target=worker).start()
+def on_worker(job):
+    work.put(job)
+    return done.get()
+on_window = (lambda job: job()) if {window_on!r} == "main" else on_worker
+elsewhere = on_worker if {window_on!r} == "main" else (lambda job: job())
+on_window(lambda: window.init_window(64, 64, "threads"))
+rt = on_window(lambda: RenderTexture(8, 8))
+for call in needing + ["window.close_window()", "RenderTexture(8, 8)", "rt.begin()", "rt.end()"]:
+    text = elsewhere(lambda: outcome(call))
+    assert text and ("thread" in text), (call, text)
+assert window.is_window_ready() and on_window(lambda: rt.valid)
+on_window(lambda: (rt.unload(), window.close_window()))
+work.put(None)
+print(len(needing), "calls need the window")
+""",
+        cwd=tmp_path,
+    )
+    assert int(re.search(r"(\d+) calls need the window", proc.stdout)[1]) >= 40
+    assert not (tmp_path / "shot.png").exists()

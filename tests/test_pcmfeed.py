@@ -520,3 +520,21 @@ streams[2].update(bytes(4000), 1000)
 late = AudioStream(44100, 16, 2)
 """
     )
+
+
+def test_subclass_instances_collected_with_their_class_are_released_once(raylib, audio_device):
+    """The collector may clear a class before the instance in its cycle; the release reads
+    nothing through the class."""
+    import gc
+
+    with stream_releases(raylib) as released:
+        for _ in range(20):
+
+            class Sub(AudioStream):
+                pass
+
+            s = Sub(44100, 16, 1)
+            s.me = s
+        del Sub, s
+        gc.collect()
+    assert len(released) == 20

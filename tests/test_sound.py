@@ -107,7 +107,7 @@ def test_frame_count_is_in_the_devices_format(raylib, write_wav, device_rate, ra
 
 
 def test_load_by_keyword_on_the_class_or_an_instance(path):
-    for s in (Sound.load(file_name=path), Sound().load(path), Sound.load(path + "\0ignored")):
+    for s in (Sound.load(file_name=path), Sound().load(path)):
         assert type(s) is Sound and s.valid
         s.unload()
 
@@ -132,6 +132,7 @@ class Text(str):
         (3, TypeError),
         (None, AttributeError),
         ("\udcff.wav", UnicodeEncodeError),
+        ("sound.wav\0x.ogg", ValueError),  # raylib would load sound.wav
     ],
 )
 def test_load_refuses_what_is_not_a_str(argument, error):
@@ -853,3 +854,44 @@ stream.play()
 assert not stream.valid and not stream.playing
 """
     )
+
+
+@pytest.mark.parametrize("rate, loads", [(2, False), (999, False), (1000, True), (8000, True)])
+def test_sample_rates_below_the_floor_give_an_invalid_sound(write_wav, rate, loads):
+    """Below 1 kHz a file is refused, as any file raylib cannot load: converted to the device's
+    rate, the 44 KB of a file claiming 2 Hz would become 4 GB."""
+    s = Sound.load(write_wav(22050 if rate == 2 else 500, rate=rate))
+    assert s.valid is loads and (s.frame_count > 0) is loads
+    s.unload()
+
+
+FIFO_READER = """
+import faulthandler, os, sys, threading, time
+faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with its stacks
+fifo = sys.argv[1]
+os.mkfifo(fifo)
+"""
+
+
+def test_load_from_a_fifo_fed_by_another_thread(tmp_path, write_wav):
+    """The file is read with the interpreter lock released: a FIFO whose writer is a thread of the
+    same program needs that thread to run while the load waits (held, both hung for ever)."""
+    data = open(write_wav(4800, rate=48000), "rb").read()
+    proc = run_python(
+        OPEN_DEVICE
+        + FIFO_READER
+        + f"""
+from tarnel.sound import Sound
+def feed():
+    time.sleep(0.2)  # Sound.load is waiting by now, and this thread needs the lock to go on
+    with open(fifo, "wb") as f:
+        f.write({data!r})
+writer = threading.Thread(target=feed)
+writer.start()
+s = Sound.load(fifo)
+writer.join()
+print(s.valid, s.frame_count)
+""",
+        argv=[str(tmp_path / "fifo.wav")],
+    )
+    assert proc.stdout.split()[-2:] == ["True", "4800"]

@@ -1,6 +1,7 @@
 """tarnel.window: opening and closing raylib's window (each sequence in a child interpreter, since the
 session's fixtures share the one window), the refusals, the frame context manager and the timing."""
 
+import ctypes
 import os
 import shutil
 import textwrap
@@ -8,7 +9,7 @@ import textwrap
 import pytest
 
 import tarnel.window as tw
-from helpers import REFUSED, child_source, died, raylib_path, run_python
+from helpers import REFUSED, child_source, died, png_pixels, raylib_path, run_python
 
 PRELUDE = (
     """
@@ -206,3 +207,176 @@ def test_keys_reach_the_window_tarnel_opened():
     window.close_window()
     """)
     assert proc.stdout.split() == ["(True,", "False)", "(False,", "False)"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Sizes and titles beyond what X11 and the GL driver take
+# ---------------------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize(
+    "width, height, title",
+    [(65536, 1, "big"), (40000, 40000, "big"), (32767, 32767, "big"), (64, 64, "t" * 2**26)],
+    ids=["16-bit wrap", "40000 square", "32767 square", "64 MB title"],
+)
+def test_window_beyond_the_limits_is_refused_before_glfw(width, height, title):
+    """raylib itself ends the process inside Xlib or xcb (an exit or an abort, uncatchable)."""
+    raw = run_python(
+        RAYLIB + f"rl.InitWindow({width}, {height}, b'{title[0]}' * {len(title)})\nprint('survived')",
+        check=False,
+    )
+    assert raw.returncode != 0 and "survived" not in raw.stdout
+    child(f"""
+    refused(lambda: window.init_window({width}, {height}, "{title[0]}" * {len(title)}), ValueError, "at most")
+    assert not window.is_window_ready()
+    """)
+
+
+# ---------------------------------------------------------------------------------------------
+# Many windows in one process
+# ---------------------------------------------------------------------------------------------
+
+
+def test_window_cycles():
+    """150 windows opened, drawn in and closed in one process, with render textures, textures and
+    text. Closing a window ends glfw, which unloads the GL libraries; the next window may map them
+    elsewhere, so nothing of one window's GL may be kept for the next (a stale entry point crashed,
+    or refused a valid render texture)."""
+    proc = child("""
+    for cycle in range(150):
+        window.init_window(48 + cycle % 7, 40, f"cycle {cycle}")
+        rt = RenderTexture(16, 16)
+        with rt:
+            draw.clear_background(draw.RED)
+            draw.draw_text("rt", 1, 1, 10, draw.WHITE)
+        with window.drawing():
+            draw.clear_background(draw.BLACK)
+            draw.draw_render_texture(rt, (0, 0), draw.WHITE)
+            draw.draw_texture_v(rt.texture, (20, 0), draw.WHITE)
+            draw.draw_texture_rec(rt.texture, (0, 0, 8, 8), (0, 20), draw.WHITE)
+            draw.draw_text(f"cycle {cycle}", 0, 30, 10, draw.YELLOW)
+            assert draw.measure_text("cycle", 10) > 0
+        if cycle % 2:
+            rt.unload()
+        window.close_window()
+        assert not rt.valid
+    print("cycles", cycle + 1)
+    """)
+    assert proc.stdout.split()[-2:] == ["cycles", "150"]
+
+
+# ---------------------------------------------------------------------------------------------
+# Screenshots: large screens, inside a render texture, F12
+# ---------------------------------------------------------------------------------------------
+
+
+@pytest.mark.parametrize("size", [(23200, 23200), (32000, 16800)])
+def test_screenshot_of_a_screen_beyond_raylibs_int_sizes_is_refused(tmp_path, size):
+    """raylib's read-back (w*h*4) and PNG encoder ((4w+1)*h) count in int: beyond 2^31 the
+    allocation fails and the copy writes through null. The window grows as a user or the window
+    manager may make it grow (raylib's SetWindowSize here)."""
+    grow = f"rl.SetWindowSize({size[0]}, {size[1]})\nfor _ in range(2):\n    rl.BeginDrawing(); rl.EndDrawing()\n"
+    raw = run_python(
+        RAYLIB + "rl.InitWindow(64, 64, b'large')\n" + grow + "rl.TakeScreenshot(b'raw.png')",
+        check=False,
+        cwd=tmp_path,
+    )
+    assert died(raw)
+    proc = run_python(
+        RAYLIB
+        + PRELUDE
+        + f"""
+window.init_window(64, 64, "large")
+rl.SetWindowSize({size[0]}, {size[1]})
+for _ in range(2):
+    window.begin_drawing(); window.end_drawing()
+assert (rl.GetRenderWidth(), rl.GetRenderHeight()) == {size}
+refused(lambda: window.save_screenshot("large.png"), ValueError, "{size[0]}x{size[1]}")
+window.close_window()
+""",
+        cwd=tmp_path,
+    )
+    assert proc.returncode == 0 and not (tmp_path / "large.png").exists()
+
+
+def test_screenshot_inside_a_render_texture_is_refused(window, tmp_path):
+    """raylib would read the render texture's framebuffer and save it as the screen; the render
+    texture stays the target, and the screenshot after its block is the screen's."""
+    from tarnel import draw
+    from tarnel.drawtarget import RenderTexture
+
+    active = window.lib.rlGetActiveFramebuffer
+    active.restype = ctypes.c_uint
+    rt = RenderTexture(16, 16)
+    try:
+        with tw.drawing():
+            draw.clear_background(draw.BLUE)
+            with rt:
+                draw.clear_background(draw.RED)
+                with pytest.raises(RuntimeError, match="render texture is being drawn into"):
+                    tw.save_screenshot(tmp_path / "shot.png")
+                assert active() == rt.id
+            tw.save_screenshot(tmp_path / "shot.png")
+        (width, height), pixels = png_pixels(window, tmp_path / "shot.png")
+        assert (width, height) == (window.GetRenderWidth(), window.GetRenderHeight())
+        assert set(pixels) == {tuple(draw.BLUE)}
+    finally:
+        rt.unload()
+
+
+@pytest.mark.skipif(shutil.which("xdotool") is None, reason="xdotool missing (apt-get install xdotool)")
+def test_f12_writes_no_file(tmp_path):
+    """raylib's default build writes screenshot000.png on F12 into the directory current at
+    InitWindow; the project's raylib is built without it."""
+    (tmp_path / "screenshot000.png").write_bytes(b"the user's own file")
+    proc = child(
+        """
+    import subprocess
+    window.init_window(120, 80, "tarnel f12")
+    for _ in range(3):
+        window.begin_drawing(); window.end_drawing()
+    subprocess.run(["xdotool", "search", "--sync", "--name", "tarnel f12", "windowfocus", "--sync"], check=True)
+    seen = []
+    for keys in ("F12", "ctrl+F12", "F12"):
+        subprocess.run(["xdotool", "key", keys], check=True)
+        for _ in range(4):
+            with window.drawing():
+                pass
+            seen += [k for k in iter(key.get_key_pressed, 0)]
+    window.close_window()
+    print(seen.count(key.KEY_F12))
+    """,
+        cwd=tmp_path,
+    )
+    assert proc.stdout.split()[-1] == "3"  # the presses reached the window
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["screenshot000.png"]
+    assert (tmp_path / "screenshot000.png").read_bytes() == b"the user's own file"
+
+
+def test_screenshot_into_a_fifo_read_by_another_thread(tmp_path):
+    """The file is written with the interpreter lock released: the thread reading the FIFO runs
+    while the screenshot waits for it (held, both hung for ever)."""
+    proc = child(
+        """
+    import faulthandler, os, sys, threading, time
+    faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with its stacks
+    fifo = sys.argv[1]
+    os.mkfifo(fifo)
+    window.init_window(32, 24, "fifo")
+    read = []
+    def drain():
+        time.sleep(0.2)  # save_screenshot is waiting by now, and this thread needs the lock to go on
+        with open(fifo, "rb") as f:
+            read.append(f.read())
+    reader = threading.Thread(target=drain)
+    reader.start()
+    with window.drawing():
+        draw.clear_background(draw.RED)
+        window.save_screenshot(fifo)
+    reader.join()
+    window.close_window()
+    print(read[0][:8] == b"\\x89PNG\\r\\n\\x1a\\n", len(read[0]) > 60)
+    """,
+        argv=[str(tmp_path / "shot.png")],
+    )
+    assert proc.stdout.split()[-2:] == ["True", "True"]

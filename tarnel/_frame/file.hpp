@@ -16,11 +16,13 @@
 
 namespace tarnel::file {
 
-/// A file name as the caller gave it: its bytes for the system, and `os.fspath()` of what was
-/// given (a str stays a str), which errors carry as their `filename`.
+/// A file name as the caller gave it: its bytes for the system, `os.fspath()` of what was given
+/// (a str stays a str), which error messages show, and the object itself, which an OSError
+/// carries as its `filename`, as Python's own `open()` does.
 struct FilePath {
     owned encoded; ///< bytes, without NUL characters
     owned given;   ///< str or bytes
+    owned passed;  ///< what the caller passed (a str, bytes or os.PathLike object)
 
     const char *c_str() const noexcept { return PyBytes_AS_STRING(encoded.get()); }
     /// The extension, from the last '.' of the last path component on (".png"), or "" when there is none.
@@ -59,6 +61,7 @@ inline bool to_path(const char *name, PyObject *o, FilePath &p) noexcept {
     }
     p.encoded = std::move(bytes);
     p.given = std::move(given);
+    p.passed = owned::borrow(o);
     return true;
 }
 
@@ -70,10 +73,10 @@ template <fixed_string Name> struct Path {
     static bool convert(PyObject *o, type &p) noexcept { return to_path(cstr<Name>(), o, p); }
 };
 
-/// The OSError (or the subclass its errno names) for `path`, with `filename` set as given.
+/// The OSError (or the subclass its errno names) for `path`, with `filename` the object passed.
 [[gnu::cold, gnu::noinline]] inline bool os_error(const FilePath &path, int error) noexcept {
     errno = error ? error : EIO;
-    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.given.get());
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.passed ? path.passed.get() : path.given.get());
     return false;
 }
 

@@ -80,6 +80,14 @@ inline bool on_window_thread() noexcept {
     return !current || current() != nullptr;
 }
 
+/// RuntimeError naming `what` and the thread rule; null.
+[[gnu::cold, gnu::noinline]] inline PyObject *not_window_thread(const char *what) noexcept {
+    return raise_format(PyExc_RuntimeError,
+                        "%s can be called only on the thread that opened the window: its OpenGL context is "
+                        "current on that thread alone",
+                        what);
+}
+
 /// An OpenGL entry point of the open window's context, looked up again in each window: closing the
 /// window ends glfw, which unloads the GL libraries, and the next window may map them elsewhere.
 /// `now` is the open window (window::now()); null when the context has no such entry point.

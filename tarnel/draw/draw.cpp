@@ -103,7 +103,16 @@ PyObject *measure_text(const char *text, int font_size) noexcept {
     // while its texture id stays set, and MeasureText would read the glyphs through null.
     if (!window_open<"measure_text">()) [[unlikely]]
         return nullptr;
-    return PyLong_FromLong(MeasureText(text, font_size));
+    // MeasureText is MeasureTextEx with the default font, truncated to int by a cast that is
+    // undefined beyond INT_MAX (it gives INT_MIN on x86-64). The same measure is taken here and
+    // truncated without a cast: the true width, however large.
+    Font font = GetFontDefault();
+    if (font.texture.id == 0) return PyLong_FromLong(0);
+    constexpr int default_size = 10;
+    int size = font_size < default_size ? default_size : font_size;
+    double width =
+        MeasureTextEx(font, text, static_cast<float>(size), static_cast<float>(size / default_size)).x;
+    return PyLong_FromDouble(std::trunc(width));
 }
 
 PyObject *draw_texture_v(texture::object *texture, ::Vector2 position, ::Color tint) noexcept {

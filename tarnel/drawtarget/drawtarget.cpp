@@ -5,6 +5,8 @@
 #include "texture/texture.hpp"
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <raylib.h>
 #include <rlgl.h>
 
@@ -14,6 +16,15 @@ using namespace tarnel;
 
 using RenderTextureObject = drawtarget::object;
 using RenderTextureVTable = drawtarget::VTable;
+
+/// The targets that open begin() calls replaced (see RenderTextureClass's nesting).
+struct Targets {
+    static constexpr int depth = 64;
+    RenderTextureObject *items[depth]{}; ///< the target each open begin() replaced; null for the screen
+    int count = 0;
+    RenderTextureObject *current = nullptr; ///< the render texture being drawn into, or null
+    std::int64_t window = 0;                ///< the window these belong to (its clock's start)
+};
 
 struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTexture", RenderTextureObject,
                                   RenderTextureVTable, Subclassing::open> {
@@ -56,6 +67,39 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     static bool made_on_other_thread(object *s, const window::Stamp &now) noexcept {
         return window::same_window(s->made, now) && s->made.thread != now.thread;
     }
+    // -----------------------------------------------------------------------------------------
+    // Nesting. raylib's EndTextureMode binds the screen whatever was bound before the matching
+    // BeginTextureMode, so `with outer: (with inner: ...) draw(...)` would draw to the screen.
+    // Each begin() pushes the target it replaces, and end() binds that one again. The stack holds
+    // borrowed objects: a render texture released while it is on the stack is replaced there by
+    // the screen. It belongs to one window (a new window starts an empty one), and an end() with
+    // nothing on the stack ends at the screen, as raylib's does. At its depth limit the oldest
+    // entry is dropped, so that begin() without end() (allowed by raylib) never fails.
+    // -----------------------------------------------------------------------------------------
+
+    static inline Targets targets;
+
+    static void track_window(const window::Stamp &now) noexcept {
+        if (!window::same_window({targets.window, 0}, now)) {
+            targets = {};
+            targets.window = now.born;
+        }
+    }
+    static void push_target(object *s) noexcept {
+        if (targets.count == Targets::depth) {
+            std::memmove(targets.items, targets.items + 1, sizeof(object *) * (Targets::depth - 1));
+            --targets.count;
+        }
+        targets.items[targets.count++] = targets.current;
+        targets.current = s;
+    }
+    /// A render texture being freed leaves the stack.
+    static void forget_target(object *s) noexcept {
+        for (int i = 0; i < targets.count; ++i)
+            if (targets.items[i] == s) targets.items[i] = nullptr;
+        if (targets.current == s) targets.current = nullptr;
+    }
+
     static bool begin_mode(object *s) noexcept {
         if (!IsWindowReady()) [[unlikely]]
             return no_window();
@@ -64,15 +108,23 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
             return other_thread();
         forget_if_stale(s, now);
         window::release_pending_if_any();
+        track_window(now);
+        push_target(s);
         BeginTextureMode(s->raw);
         return true;
     }
     static bool end_mode(object *s) noexcept {
         if (!IsWindowReady()) [[unlikely]]
             return no_window();
-        if (made_on_other_thread(s, window::now())) [[unlikely]]
+        window::Stamp now = window::now();
+        if (made_on_other_thread(s, now)) [[unlikely]]
             return other_thread();
+        track_window(now);
+        object *outer = targets.count ? targets.items[--targets.count] : nullptr;
+        targets.current = outer;
         EndTextureMode();
+        if (outer && outer->raw.id != 0 && window::same_window(outer->made, now))
+            BeginTextureMode(outer->raw);
         return true;
     }
 
@@ -136,6 +188,11 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     /// Loads a render texture into `s` and wraps its attachments; false with an exception set
     /// when a wrapper cannot be made (the fields not yet replaced keep their values).
     static bool load(object *s, int width, int height) noexcept {
+        // Made on a thread without the window's context, the framebuffer would go nowhere.
+        if (IsWindowReady() && !window::on_window_thread()) [[unlikely]] {
+            window::not_window_thread("RenderTexture");
+            return false;
+        }
         window::release_pending_if_any();
         s->raw = load_render_texture(width, height);
         s->made = window::now();
@@ -170,11 +227,18 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
     }
 
     /// `valid` through attribute lookup, so that a subclass decides: 1, 0, or -1 with an exception.
-    [[gnu::noinline]] static int subclass_valid(object *s) noexcept {
+    /// At deallocation a failed lookup falls back to the record: when the collector frees a
+    /// subclass together with its instances it may clear the class (its dictionary, its bases)
+    /// first, and the lookup then fails, while the framebuffer must still be released, once.
+    template <bool AtDeallocation> [[gnu::noinline]] static int subclass_valid(object *s) noexcept {
         PyObject *name = interned<"valid">();
-        if (!name) return -1;
-        owned v(PyObject_GetAttr(as_python(s), name));
-        return v ? PyObject_IsTrue(v.get()) : -1;
+        owned v(name ? PyObject_GetAttr(as_python(s), name) : nullptr);
+        int loaded = v ? PyObject_IsTrue(v.get()) : -1;
+        if (loaded < 0 && AtDeallocation) {
+            PyErr_Clear();
+            return IsRenderTextureValid(s->raw);
+        }
+        return loaded;
     }
 
     /// The release. Off the window's thread, an explicit one is refused (the object stays as it
@@ -184,7 +248,8 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
         forget_if_stale(s, now);
         // The class itself is immutable and its instances have no dictionary, so its own `valid`
         // is the one a lookup would find.
-        int loaded = Py_IS_TYPE(as_python(s), &type) ? IsRenderTextureValid(s->raw) : subclass_valid(s);
+        int loaded = Py_IS_TYPE(as_python(s), &type) ? IsRenderTextureValid(s->raw)
+                                                     : subclass_valid<AtDeallocation>(s);
         if (loaded < 0) [[unlikely]] {
             add_traceback<qual<"c_unload">>();
             return;
@@ -219,6 +284,7 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
 
     static void dealloc(PyObject *self) noexcept {
         PyObject_GC_UnTrack(self);
+        forget_target(as_object(self));
         if (!release_in_dealloc<qualname>(self, [](PyObject *o) { release<true>(as_object(o)); }))
             [[unlikely]]
             return;

@@ -1,8 +1,10 @@
 // Sound: a raylib sound loaded whole from a file, or an alias sharing another sound's samples,
 // with its inner stream reachable as a non-owning AudioStream of the pcmfeed module.
+#include "_frame/file.hpp"
 #include "pcmfeed/pcmfeed.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -190,13 +192,21 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
         return rate;
     }
 
+    /// The lowest sample rate taken: below every rate in use (telephony's 8 kHz, the 4 to 5.5 kHz of
+    /// old game and system sounds), and high enough that the conversion's output is bounded by the
+    /// file's data: a file claiming 2 Hz would otherwise become 24,000 frames a frame at 48 kHz, 4 GB
+    /// and seconds of work for 44 KB. At 1 kHz a frame becomes at most device rate / 1,000 frames
+    /// (48 at 48 kHz).
+    static constexpr unsigned min_sample_rate = 1000;
+
     /// Whether raylib's conversion can take `w`: data there, a channel count miniaudio handles (at
-    /// most 254), a sample size raylib reads (8, 16 or 32 bits), a sample rate, and sizes that
-    /// raylib's 32-bit arithmetic holds, in (frames x channels, as the OGG loader allocates) and out
-    /// (the converted frames, whose bytes LoadAudioBuffer counts in 32 bits).
+    /// most 254), a sample size raylib reads (8, 16 or 32 bits), a sample rate of at least
+    /// min_sample_rate, and sizes that raylib's 32-bit arithmetic holds, in (frames x channels, as
+    /// the OGG loader allocates) and out (the converted frames, whose bytes LoadAudioBuffer counts
+    /// in 32 bits).
     static bool convertible(const ::Wave &w, unsigned device_rate) noexcept {
         constexpr unsigned max_channels = 254;
-        if (!w.data || w.sampleRate == 0 || device_rate == 0) return false;
+        if (!w.data || w.sampleRate < min_sample_rate || device_rate == 0) return false;
         if (w.channels == 0 || w.channels > max_channels) return false;
         if (w.sampleSize != 8 && w.sampleSize != 16 && w.sampleSize != 32) return false;
         if (std::uint64_t{w.frameCount} * w.channels > UINT32_MAX) return false;
@@ -205,24 +215,42 @@ struct SoundClass : Class<SoundClass, "sound", "Sound", SoundObject, SoundVTable
         return out * device_frame_bytes <= UINT32_MAX;
     }
 
-    /// LoadSound, refusing what the conversion cannot take: such a file gives the empty record, as
-    /// any file raylib cannot load.
-    static ::Sound load_sound(const char *path) noexcept {
-        ::Wave wave = LoadWave(path);
+    /// LoadSound from bytes read beforehand, refusing what the conversion cannot take: such a file
+    /// gives the empty record, as any file raylib cannot load.
+    static ::Sound load_sound(const file::FilePath &path, const file::Bytes &data) noexcept {
+        ::Wave wave = LoadWaveFromMemory(path.extension(), data.data(), data.int_size());
         ::Sound sound{};
         if (wave.data && convertible(wave, device_sample_rate())) sound = LoadSoundFromWave(wave);
         UnloadWave(wave);
         return sound;
     }
 
+    /// The file's bytes, read with the interpreter lock released (a FIFO or a slow file system holds
+    /// up this thread alone). A file that cannot be read gives no bytes and no exception, as a file
+    /// raylib cannot load does; an exception a signal handler raised while waiting propagates.
+    static bool read_sound_file(const file::FilePath &path, file::Bytes &data) noexcept {
+        if (file::read_file(path, data, "cannot load the sound")) return true;
+        if (!PyErr_ExceptionMatches(PyExc_OSError) && !PyErr_ExceptionMatches(PyExc_ValueError)) return false;
+        PyErr_Clear();
+        return true;
+    }
+
     static PyObject *load(PyObject *file_name) noexcept {
         if (file_name == Py_None) [[unlikely]]
             return raise(PyExc_AttributeError, "'NoneType' object has no attribute 'encode'");
-        const char *path = PyUnicode_AsUTF8(file_name);
-        if (!path) [[unlikely]]
+        file::FilePath path;
+        path.encoded = owned(PyUnicode_AsUTF8String(file_name));
+        if (!path.encoded) [[unlikely]]
+            return nullptr;
+        if (std::strlen(path.c_str()) != static_cast<std::size_t>(PyBytes_GET_SIZE(path.encoded.get())))
+            [[unlikely]]
+            return raise(PyExc_ValueError, "file_name must not contain a NUL character");
+        path.given = owned::borrow(file_name);
+        file::Bytes data;
+        if (!read_sound_file(path, data)) [[unlikely]]
             return nullptr;
         Optional<int> sound{1, 0};
-        return new_(load_sound(path), &sound);
+        return new_(data.data() ? load_sound(path, data) : ::Sound{}, &sound);
     }
 
     static PyObject *load_alias(object *source) noexcept {

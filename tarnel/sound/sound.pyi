@@ -45,7 +45,7 @@ class Sound:
         """Releases the sound, and first every live alias of it (once; later calls do nothing)."""
     @staticmethod
     def load(file_name: str) -> Sound:
-        """The sound in the file file_name (a str), decoded whole; not valid when raylib cannot load it."""
+        """The sound in the file file_name (a str; a NUL in it is ValueError), decoded whole; not valid when raylib cannot load it or its sample rate is below 1 kHz."""
     @staticmethod
     def load_alias(source: Sound) -> Sound:
         """A new voice that plays source's samples (source must hold a sound)."""

@@ -1,8 +1,9 @@
 // The window: opening and closing raylib's window (and with it the OpenGL context), the frame loop's
 // timing, drawing frames, the log level, the exit key and screenshots.
 #include "window/window.hpp"
+#include "_frame/file.hpp"
 
-#include <cerrno>
+#include <cstdint>
 #include <rlgl.h>
 
 namespace {
@@ -18,10 +19,27 @@ PyObject *none() noexcept { return Py_NewRef(Py_None); }
 
 // --- opening and closing ------------------------------------------------------------------------
 
+// The largest window: each side at most 16,384 pixels, and a title of at most 4,096 bytes of UTF-8.
+// glfw's X11 window and Mesa's back buffer end the process (inside Xlib or xcb: an exit or an
+// abort, uncatchable) for sizes X11 cannot describe (16-bit sizes: 65536 is 0) and for sizes it
+// can, 32767 x 32767 and 40000 x 40000, whose buffers the driver sizes in 32-bit arithmetic. 16,384
+// is what Mesa's drivers give as GL_MAX_VIEWPORT_DIMS and GL_MAX_RENDERBUFFER_SIZE, and what most
+// GPUs give at least: a larger window could not be drawn whole anyway. Those limits are known only
+// once a context exists, after glfw has made the window, so the bound is fixed here. The title goes
+// to the X server as one property request; a 64 MB one ends the process too.
+constexpr int max_window_side = 16384;
+constexpr std::size_t max_title_bytes = 4096;
+
 PyObject *init_window(int width, int height, const char *title) noexcept {
     if (width < 1 || height < 1)
         return raise_format(PyExc_ValueError, "the window must be at least 1x1 pixels (got %dx%d)", width,
                             height);
+    if (width > max_window_side || height > max_window_side)
+        return raise_format(PyExc_ValueError, "the window can be at most %dx%d pixels (got %dx%d)",
+                            max_window_side, max_window_side, width, height);
+    if (std::size_t length = std::strlen(title); length > max_title_bytes)
+        return raise_format(PyExc_ValueError, "the title can be at most %zu bytes of UTF-8 (got %zu)",
+                            max_title_bytes, length);
     // A second InitWindow would make a second context over the first one's raylib state (its
     // render batch, default font and textures), orphaning everything made with it; raylib
     // then crashes on closing.
@@ -45,6 +63,9 @@ PyObject *init_window(int width, int height, const char *title) noexcept {
 /// batch and a context that do not exist).
 PyObject *close_window() noexcept {
     if (!IsWindowReady()) return none();
+    // Closing releases raylib's GL objects, which needs the window's context: its thread alone.
+    if (!window::on_window_thread()) [[unlikely]]
+        return window::not_window_thread("close_window");
     // What waits for this window goes while its context still exists.
     window::release_pending_if_any();
     CloseWindow();
@@ -96,34 +117,35 @@ PyObject *set_exit_key(int key) noexcept {
 
 // --- screenshots --------------------------------------------------------------------------------
 
-/// Writes `size` bytes to the file at `path` (bytes), replacing it; OSError naming the file.
-bool write_file(PyObject *path, const unsigned char *data, int size) noexcept {
-    const char *name = PyBytes_AS_STRING(path);
-    errno = 0;
-    FILE *f = std::fopen(name, "wb");
-    bool ok = f && std::fwrite(data, 1, static_cast<std::size_t>(size), f) == static_cast<std::size_t>(size);
-    int saved = errno;
-    if (f && std::fclose(f) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        errno = saved ? saved : EIO;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path);
-    }
-    return ok;
-}
+// raylib reads the screen back into a buffer of width*height*4 bytes and its PNG encoder filters it
+// into one of (4*width+1)*height, both sized in int; the encoder's deflate output then grows by
+// doubling an int capacity, and for rows that do not compress needs about 9/8 of its input. Past
+// 2^31 the sizes wrap, the allocation fails and the copy writes through null. So the filtered rows
+// are kept within 2^29 bytes (a screen of up to about 11,580 x 11,580, far beyond an 8K one).
+constexpr std::int64_t max_screenshot_bytes = std::int64_t{1} << 29;
 
 /// The screen as PNG, written to exactly `path` (raylib's TakeScreenshot puts the file in the
 /// application's directory and picks the format by extension). The pixels are read from the
 /// framebuffer being drawn, after raylib's batch is flushed, so that within a frame they hold
-/// everything drawn so far.
-PyObject *save_screenshot(PyObject *path_arg) noexcept {
-    PyObject *encoded = nullptr;
-    if (!PyUnicode_FSConverter(path_arg, &encoded)) return nullptr;
-    owned path(encoded);
+/// everything drawn so far. The file is written with the interpreter lock released.
+///
+/// Inside a render texture (between its begin() and end()) raylib would read the render texture's
+/// framebuffer and call it the screen: that is refused with RuntimeError. (Reading the screen
+/// there would mean ending and beginning the render texture again, which resets the projection
+/// and any camera its drawing set up.)
+PyObject *save_screenshot(const file::FilePath &path) noexcept {
     if (!window_open<"save_screenshot">()) [[unlikely]]
         return nullptr;
+    if (rlGetActiveFramebuffer() != 0) [[unlikely]]
+        return raise(PyExc_RuntimeError,
+                     "save_screenshot cannot be called while a render texture is being drawn into (between "
+                     "its begin() and end()): it saves the screen");
+    int width = GetRenderWidth(), height = GetRenderHeight();
+    if ((4 * std::int64_t{width} + 1) * height > max_screenshot_bytes) [[unlikely]]
+        return raise_format(PyExc_ValueError,
+                            "a screen of %dx%d pixels is too large for a screenshot (its PNG rows would "
+                            "take more than %lld bytes)",
+                            width, height, static_cast<long long>(max_screenshot_bytes));
     rlDrawRenderBatchActive();
     Image image = LoadImageFromScreen();
     if (!image.data) return raise(PyExc_MemoryError, "raylib could not read the screen");
@@ -134,7 +156,7 @@ PyObject *save_screenshot(PyObject *path_arg) noexcept {
         MemFree(png);
         return raise(PyExc_RuntimeError, "raylib could not encode the screen as PNG");
     }
-    bool ok = write_file(path.get(), png, size);
+    bool ok = file::write_file(path, png, static_cast<std::size_t>(size));
     MemFree(png);
     return ok ? none() : nullptr;
 }
@@ -143,10 +165,11 @@ constexpr FunctionDef functions[] = {
     Window::function<"init_window", init_window, Int<"width">, Int<"height">, Text<"title">>()
         .returning("None")
         .doc("Opens the window, width x height pixels, with the title, and its OpenGL context on this "
-             "thread; RuntimeError when one is already open or it cannot be opened."),
+             "thread; ValueError for a side beyond 16,384 pixels or a title beyond 4,096 bytes, "
+             "RuntimeError when one is already open or it cannot be opened."),
     Window::function<"close_window", close_window>().returning("None").doc(
         "Closes the window (nothing when none is open); textures, fonts and render textures of it "
-        "read valid False after."),
+        "read valid False after. RuntimeError on a thread other than the window's."),
     Window::function<"is_window_ready", is_window_ready>().doc("Whether the window is open."),
     Window::function<"window_should_close", window_should_close>().doc(
         "Whether the user asked to close the window (its close button, or the exit key, Escape "
@@ -175,9 +198,10 @@ constexpr FunctionDef functions[] = {
     Window::function<"set_exit_key", set_exit_key, Int<"key">>().returning("None").doc(
         "Sets the key that makes window_should_close() True (a KEY_ code from tarnel.key; 0: "
         "none)."),
-    Window::function<"save_screenshot", save_screenshot, Any<"path">>().returning("None").doc(
+    Window::function<"save_screenshot", save_screenshot, file::Path<"path">>().returning("None").doc(
         "Writes what the frame holds so far as a PNG to exactly the path given (str, bytes or "
-        "os.PathLike); OSError naming the file when it cannot be written."),
+        "os.PathLike); OSError naming the file when it cannot be written, RuntimeError inside a "
+        "render texture or on another thread, ValueError for a screen too large to encode."),
 };
 
 /// The module: it takes part in the releases that wait for the window's thread.

@@ -26,13 +26,6 @@ namespace tarnel::window {
                         what);
 }
 
-[[gnu::cold, gnu::noinline]] inline PyObject *not_window_thread(const char *what) noexcept {
-    return raise_format(PyExc_RuntimeError,
-                        "%s can be called only on the thread that opened the window: its OpenGL context is "
-                        "current on that thread alone",
-                        what);
-}
-
 /// True when a window is open and this is its thread; otherwise RuntimeError naming `What`.
 template <fixed_string What> inline bool window_open() noexcept {
     if (IsWindowReady() && on_window_thread()) [[likely]] {

@@ -1,11 +1,13 @@
 # Generated from the built module by scripts/stubgen.py (make stubs): do not edit.
 """The window: raylib's window and OpenGL context, the frame loop and its timing, the log level, the exit key and screenshots."""
 
+import os
+
 def init_window(width: int, height: int, title: str) -> None:
-    """Opens the window, width x height pixels, with the title, and its OpenGL context on this thread; RuntimeError when one is already open or it cannot be opened."""
+    """Opens the window, width x height pixels, with the title, and its OpenGL context on this thread; ValueError for a side beyond 16,384 pixels or a title beyond 4,096 bytes, RuntimeError when one is already open or it cannot be opened."""
 
 def close_window() -> None:
-    """Closes the window (nothing when none is open); textures, fonts and render textures of it read valid False after."""
+    """Closes the window (nothing when none is open); textures, fonts and render textures of it read valid False after. RuntimeError on a thread other than the window's."""
 
 def is_window_ready() -> bool:
     """Whether the window is open."""
@@ -43,5 +45,5 @@ def set_trace_log_level(level: int) -> None:
 def set_exit_key(key: int) -> None:
     """Sets the key that makes window_should_close() True (a KEY_ code from tarnel.key; 0: none)."""
 
-def save_screenshot(path: object) -> None:
-    """Writes what the frame holds so far as a PNG to exactly the path given (str, bytes or os.PathLike); OSError naming the file when it cannot be written."""
+def save_screenshot(path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> None:
+    """Writes what the frame holds so far as a PNG to exactly the path given (str, bytes or os.PathLike); OSError naming the file when it cannot be written, RuntimeError inside a render texture or on another thread, ValueError for a screen too large to encode."""
