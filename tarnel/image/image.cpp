@@ -545,7 +545,15 @@ struct ImageClass : Class<ImageClass, "image", "Image", image::object, image::VT
         "self._raw cannot be converted to a Python object for pickling";
 };
 
-constinit image::VTable vtable = {ImageClass::new_};
+/// Native `c_load`: Image.load of a file name object.
+PyObject *c_load(PyObject *file_name) noexcept {
+    file::FilePath path;
+    PyObject *r = file::to_path("file_name", file_name, path) ? ImageClass::load(path) : nullptr;
+    if (!r) add_traceback<ImageClass::qual<"c_load">>();
+    return r;
+}
+
+constinit image::VTable vtable = {ImageClass::new_, c_load};
 
 } // namespace
 

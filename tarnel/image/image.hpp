@@ -24,6 +24,9 @@ struct object {
 struct VTable {
     /// A view of a copy of `raw`; the view never frees the pixel data.
     PyObject *(*new_)(::Image raw);
+    /// A new image loaded from the file named by `file_name` (str, bytes or os.PathLike), as
+    /// Image.load: null with FileNotFoundError, OSError or ValueError naming the file.
+    PyObject *(*c_load)(PyObject *file_name);
 };
 
 // raylib sizes pixel data in C ints (GetPixelDataSize, and `width*height` products in its image
