@@ -12,14 +12,15 @@ using namespace tarnel;
 using texture::object;
 
 [[gnu::cold, gnu::noinline]] PyObject *holds_nothing() noexcept {
-    return raise(PyExc_ValueError, "the texture holds no texture (it was released, or made while no window was "
-                                   "open, or in a window since closed)");
+    return raise(PyExc_ValueError,
+                 "the texture holds no texture (it was released, or made while no window was "
+                 "open, or in a window since closed)");
 }
 
 [[gnu::cold, gnu::noinline]] PyObject *a_view(const char *what) noexcept {
-    return raise_format(PyExc_ValueError,
-                        "%s: this Texture is a view of a RenderTexture's attachment, which the RenderTexture owns",
-                        what);
+    return raise_format(
+        PyExc_ValueError,
+        "%s: this Texture is a view of a RenderTexture's attachment, which the RenderTexture owns", what);
 }
 
 using ImageClass = ImportedClass<"tarnel.image.image", "Image", image::object, image::VTable>;
@@ -37,8 +38,8 @@ template <fixed_string Name> struct ImageArg {
     }
 };
 
-struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object, texture::VTable,
-                            Subclassing::closed> {
+struct TextureClass
+    : Class<TextureClass, "texture", "Texture", texture::object, texture::VTable, Subclassing::closed> {
     using Image = ImageClass;
     using imports = std::tuple<Image>;
 
@@ -46,9 +47,10 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
         return {
             .tp_dealloc = dealloc,
             .tp_flags = Py_TPFLAGS_IMMUTABLETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION,
-            .tp_doc = "A texture in the window's OpenGL context. Texture.load and Texture.from_image make one "
-                      "that owns its GPU texture, in the window open then; RenderTexture.texture is a view of "
-                      "the render texture's own, which never releases it.",
+            .tp_doc =
+                "A texture in the window's OpenGL context. Texture.load and Texture.from_image make one "
+                "that owns its GPU texture, in the window open then; RenderTexture.texture is a view of "
+                "the render texture's own, which never releases it.",
         };
     }
 
@@ -100,8 +102,9 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
         if (!image.data) [[unlikely]]
             return raise(PyExc_ValueError, "the image holds no pixels (it was unloaded, or never made)");
         return owning(LoadTextureFromImage(image), [] {
-            return raise(PyExc_ValueError, "the OpenGL context could make no texture of the image (its format "
-                                           "is not one the context takes)");
+            return raise(PyExc_ValueError,
+                         "the OpenGL context could make no texture of the image (its format "
+                         "is not one the context takes)");
         });
     }
 
@@ -186,8 +189,8 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
 
     static PyObject *set_filter(object *s, int filter) noexcept {
         if (filter < TEXTURE_FILTER_POINT || filter > TEXTURE_FILTER_ANISOTROPIC_16X) [[unlikely]]
-            return raise_format(PyExc_ValueError, "filter must be one of the TEXTURE_FILTER_* constants (0-5), not %d",
-                                filter);
+            return raise_format(PyExc_ValueError,
+                                "filter must be one of the TEXTURE_FILTER_* constants (0-5), not %d", filter);
         if (!changeable<"Texture.set_filter">(s)) return nullptr;
         SetTextureFilter(s->raw, filter);
         s->filter = filter;
@@ -196,8 +199,8 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
 
     static PyObject *set_wrap(object *s, int wrap) noexcept {
         if (wrap < TEXTURE_WRAP_REPEAT || wrap > TEXTURE_WRAP_MIRROR_CLAMP) [[unlikely]]
-            return raise_format(PyExc_ValueError, "wrap must be one of the TEXTURE_WRAP_* constants (0-3), not %d",
-                                wrap);
+            return raise_format(PyExc_ValueError,
+                                "wrap must be one of the TEXTURE_WRAP_* constants (0-3), not %d", wrap);
         if (!changeable<"Texture.set_wrap">(s)) return nullptr;
         SetTextureWrap(s->raw, wrap);
         s->wrap = wrap;
@@ -214,9 +217,10 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
         // runs Python code after the buffer is taken).
         Py_ssize_t needed = GetPixelDataSize(s->raw.width, s->raw.height, s->raw.format);
         if (view.size() != needed) [[unlikely]]
-            return raise_format(PyExc_ValueError,
-                                "data must hold the texture's %d x %d pixels, %zd bytes in its format, not %zd",
-                                s->raw.width, s->raw.height, needed, view.size());
+            return raise_format(
+                PyExc_ValueError,
+                "data must hold the texture's %d x %d pixels, %zd bytes in its format, not %zd", s->raw.width,
+                s->raw.height, needed, view.size());
         UpdateTexture(s->raw, view.data());
         Py_RETURN_NONE;
     }
@@ -236,14 +240,17 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
     static bool valid(object *s) noexcept {
         window::Stamp now = window::now();
         forget_if_stale(s, now);
-        if (!s->is_owner && !window::on_window_thread()) return s->raw.id != 0 && window::same_window(s->made, now);
+        if (!s->is_owner && !window::on_window_thread())
+            return s->raw.id != 0 && window::same_window(s->made, now);
         return texture::drawable(s, now);
     }
     static PyObject *id(object *s) noexcept {
         forget_if_stale(s, window::now());
         return PyLong_FromUnsignedLong(s->raw.id);
     }
-    template <auto Member> static PyObject *field(object *s) noexcept { return PyLong_FromLong(s->raw.*Member); }
+    template <auto Member> static PyObject *field(object *s) noexcept {
+        return PyLong_FromLong(s->raw.*Member);
+    }
 
     static constexpr PropertyDef properties[] = {
         property<"id", id>().typed("int").doc(
@@ -283,7 +290,8 @@ struct TextureClass : Class<TextureClass, "texture", "Texture", texture::object,
     /// The process's queue of releases waiting for the window's thread, found when the module loads.
     static int prepare() noexcept { return window::attach_pending_releases(); }
 
-    static constexpr fixed_string pickling_refused = "self._raw cannot be converted to a Python object for pickling";
+    static constexpr fixed_string pickling_refused =
+        "self._raw cannot be converted to a Python object for pickling";
 };
 
 // The native table's entries add their traceback entry under the slot's name.
@@ -293,12 +301,14 @@ PyObject *c_load(PyObject *source) noexcept {
     return r;
 }
 PyObject *c_load_from_image(image::object *image) noexcept {
-    PyObject *r = window::window_open<"Texture.from_image">() ? TextureClass::from_record(image->raw) : nullptr;
+    PyObject *r =
+        window::window_open<"Texture.from_image">() ? TextureClass::from_record(image->raw) : nullptr;
     if (!r) add_traceback<TextureClass::qual<"c_load_from_image">>();
     return r;
 }
 
-constinit texture::VTable vtable = {TextureClass::new_view, c_load, c_load_from_image, TextureClass::c_unload};
+constinit texture::VTable vtable = {TextureClass::new_view, c_load, c_load_from_image,
+                                    TextureClass::c_unload};
 
 } // namespace
 
