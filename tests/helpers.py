@@ -177,7 +177,11 @@ def dds_bytes(width, height, pixels=None, *, fourcc=None, mipmaps=0):
     """A DDS file: 32-bit RGBA `pixels` (bytes, stored as DDS's B, G, R, A), or with `fourcc`
     (b"DXT1", ...) that many bytes of compressed blocks."""
     if fourcc is None:
-        body = bytes(b for i in range(0, len(pixels), 4) for b in (pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]))
+        body = bytes(
+            b
+            for i in range(0, len(pixels), 4)
+            for b in (pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3])
+        )
         pf = struct.pack("<8I", 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
         linear = width * 4
     else:

@@ -52,7 +52,11 @@ def test_png_loads_with_its_pixels(png, as_name):
 
 @pytest.mark.parametrize(
     "channels, fmt",
-    [(1, image_module.PIXELFORMAT_UNCOMPRESSED_GRAYSCALE), (2, 2), (3, image_module.PIXELFORMAT_UNCOMPRESSED_R8G8B8)],
+    [
+        (1, image_module.PIXELFORMAT_UNCOMPRESSED_GRAYSCALE),
+        (2, 2),
+        (3, image_module.PIXELFORMAT_UNCOMPRESSED_R8G8B8),
+    ],
 )
 def test_png_channels_give_the_format_and_buffer_shape(tmp_path, channels, fmt):
     path = tmp_path / "c.png"
@@ -66,7 +70,9 @@ def test_png_channels_give_the_format_and_buffer_shape(tmp_path, channels, fmt):
 def test_other_decoders_give_the_pixels(tmp_path):
     """GIF (palette) and DDS (32-bit, stored as B, G, R, A) files written here decode to their pixels."""
     palette = [(i, 255 - i, i // 2) for i in range(256)]
-    (tmp_path / "a.gif").write_bytes(gif_bytes(20, 15, [(x * 7 + y) % 256 for y in range(15) for x in range(20)], palette))
+    (tmp_path / "a.gif").write_bytes(
+        gif_bytes(20, 15, [(x * 7 + y) % 256 for y in range(15) for x in range(20)], palette)
+    )
     gif = Image.load(tmp_path / "a.gif")
     assert (gif.width, gif.height) == (20, 15)
     assert gif.get_color(3, 2)[:3] == palette[23]
@@ -142,7 +148,12 @@ def test_directory_is_value_error_naming_it(tmp_path):
 
 def huge_headers():
     """Valid-looking headers of each format claiming sizes beyond the limit (the data is absent)."""
-    png = b"\x89PNG\r\n\x1a\n" + struct.pack(">I4sII", 13, b"IHDR", 20000, 20000) + b"\x08\x06\0\0\0" + bytes(64)
+    png = (
+        b"\x89PNG\r\n\x1a\n"
+        + struct.pack(">I4sII", 13, b"IHDR", 20000, 20000)
+        + b"\x08\x06\0\0\0"
+        + bytes(64)
+    )
     bmp = b"BM" + bytes(12) + struct.pack("<IiiHH", 40, 9000, -9000, 1, 32) + bytes(64)
     return {
         "png": png,
@@ -151,7 +162,9 @@ def huge_headers():
         "gif": b"GIF89a" + struct.pack("<HH", 65535, 65535) + bytes(64),
         "tga": bytes(12) + struct.pack("<HH", 65535, 2000) + b"\x20\x00" + bytes(64),
         "dds": b"DDS " + struct.pack("<5I", 124, 0x1007, 100000, 100000, 0) + bytes(120),
-        "jpg": b"\xff\xd8\xff\xe0\x00\x04ab\xff\xc0\x00\x11\x08" + struct.pack(">HH", 60000, 60000) + bytes(64),
+        "jpg": b"\xff\xd8\xff\xe0\x00\x04ab\xff\xc0\x00\x11\x08"
+        + struct.pack(">HH", 60000, 60000)
+        + bytes(64),
     }
 
 
@@ -271,7 +284,12 @@ def test_compressed_image_has_no_buffer_and_no_pixel_operations(tmp_path):
     assert img.format == image_module.PIXELFORMAT_COMPRESSED_DXT1_RGB
     with pytest.raises(BufferError, match="PIXELFORMAT_COMPRESSED_DXT1_RGB"):
         memoryview(img)
-    for op in [lambda: img.get_color(0, 0), img.flip_vertical, lambda: img.resize(2, 2), lambda: img.save(tmp_path / "c.png")]:
+    for op in [
+        lambda: img.get_color(0, 0),
+        img.flip_vertical,
+        lambda: img.resize(2, 2),
+        lambda: img.save(tmp_path / "c.png"),
+    ]:
         with pytest.raises(ValueError, match="compressed"):
             op()
     assert img.copy().format == img.format
@@ -282,7 +300,12 @@ def test_unloaded_image_has_no_buffer_and_refuses_operations(tmp_path):
     img.unload()
     with pytest.raises(BufferError):
         memoryview(img)
-    for op in [img.copy, img.flip_horizontal, lambda: img.crop((0, 0, 1, 1)), lambda: img.save(tmp_path / "u.png")]:
+    for op in [
+        img.copy,
+        img.flip_horizontal,
+        lambda: img.crop((0, 0, 1, 1)),
+        lambda: img.save(tmp_path / "u.png"),
+    ]:
         with pytest.raises(ValueError, match="no pixels"):
             op()
 
