@@ -173,9 +173,9 @@ def write_png(path, width, height, colour_at, channels=4):
     )
 
 
-def dds_bytes(width, height, pixels=None, *, fourcc=None, mipmaps=0):
+def dds_bytes(width, height, pixels=None, *, fourcc=None, mipmaps=0, linear=None):
     """A DDS file: 32-bit RGBA `pixels` (bytes, stored as DDS's B, G, R, A), or with `fourcc`
-    (b"DXT1", ...) that many bytes of compressed blocks."""
+    (b"DXT1", ...) that many bytes of compressed blocks, `linear` of them its first level's."""
     if fourcc is None:
         body = bytes(
             b
@@ -187,7 +187,7 @@ def dds_bytes(width, height, pixels=None, *, fourcc=None, mipmaps=0):
     else:
         body = pixels
         pf = struct.pack("<2I4s5I", 32, 0x04, fourcc, 0, 0, 0, 0, 0)
-        linear = len(pixels)
+        linear = linear or len(pixels)
     header = struct.pack("<7I", 124, 0x1007, height, width, linear, 0, mipmaps) + bytes(44) + pf + bytes(20)
     return b"DDS " + header + body
 

@@ -13,7 +13,7 @@ import struct
 import numpy as np
 import pytest
 
-from helpers import dds_bytes, gif_bytes, write_png
+from helpers import REFUSED, dds_bytes, gif_bytes, run_python, write_png
 from tarnel import image as image_module
 from tarnel.image import Image
 
@@ -412,3 +412,38 @@ def test_pickling_refused(known, attempt):
 def test_closed_class():
     with pytest.raises(TypeError):
         type("Sub", (Image,), {})
+
+
+# ---------------------------------------------------------------------------------------------
+# DDS headers raylib's loader trusted (mended by scripts/patches/raylib-6.0-dds-bounds.patch)
+# ---------------------------------------------------------------------------------------------
+
+
+def test_dds_claiming_more_data_than_it_holds_is_refused(tmp_path):
+    """Each copied far past the file (or wrapped its size negative), and crashed the process."""
+    cases = {
+        "short.dds": dds_bytes(4, 4, bytes(64))[:100],  # the header cut short
+        "rgba.dds": dds_bytes(64, 64, bytes(64)),  # 16 KiB of pixels claimed, 64 bytes there
+        "dxt.dds": dds_bytes(8, 8, bytes(16), fourcc=b"DXT5", mipmaps=4, linear=0x7FFFFFFF),
+    }
+    for name, data in cases.items():
+        (tmp_path / name).write_bytes(data)
+    proc = run_python(
+        REFUSED
+        + f"""
+from tarnel.image import Image
+for name in {sorted(cases)!r}:
+    refused(lambda: Image.load({str(tmp_path)!r} + "/" + name), ValueError, name)
+print("ok")
+"""
+    )
+    assert proc.stdout.split()[-1] == "ok"
+
+
+def test_dds_mipmaps_are_cut_to_the_levels_its_data_holds(tmp_path):
+    """Levels 8x8, 4x4, 2x2, 1x1 of DXT5 take 64, 16, 16, 16 bytes; raylib keeps 64 + 64/3 of them."""
+    path = tmp_path / "mips.dds"
+    path.write_bytes(dds_bytes(8, 8, bytes(112), fourcc=b"DXT5", mipmaps=4, linear=64))
+    img = Image.load(path)
+    assert (img.format, img.mipmaps) == (image_module.PIXELFORMAT_COMPRESSED_DXT5_RGBA, 2)
+    assert img.copy().mipmaps == 2
