@@ -515,7 +515,7 @@ struct ImageClass : Class<ImageClass, "image", "Image", image::object, image::VT
             "Loads an image file (PNG, BMP, TGA, JPEG, GIF's first frame, QOI, DDS; the extension names the "
             "format). FileNotFoundError (OSError) when it cannot be read; ValueError naming the file when it "
             "cannot be decoded, or claims more than 16384 pixels a side or 2**26 pixels in all."),
-        static_method<"from_buffer", from_buffer, Any<"data">, Int<"width">, Int<"height">>()
+        static_method<"from_buffer", from_buffer, BufferArg<"data">, Int<"width">, Int<"height">>()
             .returning("Image")
             .doc("A new RGBA image of width x height pixels copied from `data`, any C-contiguous buffer of "
                  "exactly width x height x 4 bytes, row by row from the top (ValueError otherwise)."),

@@ -280,7 +280,7 @@ struct TextureClass
             "Sets how an owned texture is sampled when scaled: a TEXTURE_FILTER_* constant."),
         method<"set_wrap", set_wrap, Int<"wrap">>().returning("None").doc(
             "Sets how an owned texture repeats outside its edges: a TEXTURE_WRAP_* constant."),
-        method<"update", update, Any<"data">>().returning("None").doc(
+        method<"update", update, BufferArg<"data">>().returning("None").doc(
             "Replaces an owned texture's pixels from `data`, a C-contiguous buffer of exactly its size in "
             "its format (width x height x 4 bytes for RGBA); ValueError otherwise."),
         method<"gen_mipmaps", gen_mipmaps>().returning("None").doc(
