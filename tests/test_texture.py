@@ -253,7 +253,21 @@ t.unload()
 del t
 import gc; gc.collect()
 assert stranger.valid
-window.close_window()
+class Closing:  # an exporter that closes the window while update takes its buffer
+    def __buffer__(self, flags):
+        window.close_window()
+        return memoryview(bytes(16))
+refused(lambda: Texture.from_image(Image(2, 2, (0, 0, 0))).update(Closing()), RuntimeError, "no window")
 print("ok")
 """
     )
+
+
+def test_update_whose_exporter_releases_the_texture_is_refused(window, loaded):
+    class Releasing:
+        def __buffer__(self, flags):
+            loaded.unload()
+            return memoryview(bytes(W * H * 4))
+
+    with pytest.raises(ValueError, match="holds no texture"):
+        loaded.update(Releasing())

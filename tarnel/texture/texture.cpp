@@ -208,13 +208,14 @@ struct TextureClass
     }
 
     static PyObject *update(object *s, PyObject *data) noexcept {
+        // The buffer is taken first: its exporter runs Python code, which may release the texture
+        // or close the window, so everything else is checked once it is held (and nothing runs
+        // Python code after).
+        held_buffer view;
+        if (!view.get(data, PyBUF_C_CONTIGUOUS)) return nullptr;
         if (!changeable<"Texture.update">(s)) return nullptr;
         if (s->raw.format >= PIXELFORMAT_COMPRESSED_DXT1_RGB) [[unlikely]]
             return raise(PyExc_ValueError, "a texture of a compressed format cannot be updated from pixels");
-        held_buffer view;
-        if (!view.get(data, PyBUF_C_CONTIGUOUS)) return nullptr;
-        // Sized once the buffer is held; the texture's size cannot change meanwhile (nothing here
-        // runs Python code after the buffer is taken).
         Py_ssize_t needed = GetPixelDataSize(s->raw.width, s->raw.height, s->raw.format);
         if (view.size() != needed) [[unlikely]]
             return raise_format(
