@@ -222,7 +222,9 @@ def test_from_buffer_copies_rgba_pixels(data):
     img = Image.from_buffer(data, W, H)
     assert every_pixel(img) == [colour_at(x, y) for y in range(H) for x in range(W)]
     if isinstance(data, bytearray):
-        data[0] ^= 0xFF
+        changed = bytearray(data)
+        img = Image.from_buffer(changed, W, H)
+        changed[0] ^= 0xFF
         assert img.get_color(0, 0) == colour_at(0, 0)  # a copy
 
 
