@@ -449,3 +449,14 @@ def test_dds_mipmaps_are_cut_to_the_levels_its_data_holds(tmp_path):
     img = Image.load(path)
     assert (img.format, img.mipmaps) == (image_module.PIXELFORMAT_COMPRESSED_DXT5_RGBA, 2)
     assert img.copy().mipmaps == 2
+
+
+def test_compressed_levels_not_in_whole_blocks_are_refused(tmp_path):
+    """raylib sizes a 3x8 DXT1 image as 12 bytes, OpenGL reads two 8-byte blocks: the upload read
+    past a copy of it. Such an image is refused, and mipmap levels of such sizes are not counted."""
+    (tmp_path / "odd.dds").write_bytes(dds_bytes(3, 8, bytes(32), fourcc=b"DXT1"))
+    with pytest.raises(ValueError, match="multiples of 4"):
+        Image.load(tmp_path / "odd.dds")
+    # 16x4, then 8x2 (half a block high): one level kept
+    (tmp_path / "mips.dds").write_bytes(dds_bytes(16, 4, bytes(64), fourcc=b"DXT1", mipmaps=3, linear=32))
+    assert Image.load(tmp_path / "mips.dds").mipmaps == 1

@@ -147,6 +147,23 @@ bool one_of(const char *ext, std::initializer_list<const char *> list) noexcept 
         views, views == 1 ? "" : "s");
 }
 
+// raylib sizes a level of a block-compressed image (DXT, ETC, ASTC: 4x4 blocks) as bits per pixel
+// times its pixels, and OpenGL reads it in whole blocks: a level whose width or height is not a
+// multiple of 4 (but for one smaller than a block both ways, which raylib gives a whole block) is
+// undercounted, and the texture upload, or a copy's, reads past its data.
+
+/// How many of the first `mipmaps` levels of a compressed image of `width` x `height` raylib sizes
+/// in whole blocks.
+int whole_block_levels(int width, int height, int mipmaps) noexcept {
+    int levels = 0;
+    while (levels < mipmaps && ((width % 4 == 0 && height % 4 == 0) || (width < 4 && height < 4))) {
+        ++levels;
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+    }
+    return levels;
+}
+
 struct ImageClass : Class<ImageClass, "image", "Image", image::object, image::VTable, Subclassing::closed> {
     static constexpr PyTypeObject slots() {
         return {
@@ -286,6 +303,15 @@ struct ImageClass : Class<ImageClass, "image", "Image", image::object, image::VT
             file::refuse_file(
                 path, "cannot decode image file (damaged, truncated, or not what its extension says)");
             return nullptr;
+        }
+        if (compressed(raw.format)) {
+            raw.mipmaps = whole_block_levels(raw.width, raw.height, raw.mipmaps);
+            if (raw.mipmaps == 0) {
+                UnloadImage(raw);
+                file::refuse_file(path, "cannot load a compressed image whose width and height are not "
+                                        "multiples of 4");
+                return nullptr;
+            }
         }
         return owning(raw);
     }
