@@ -406,6 +406,7 @@ def op_label(op: str, n: int) -> str:
         "draw_texture_ex": "draw_texture_ex(sheet, Vector2, 45.0, 2.0, colour)",
         "camera_mode": "camera.begin(); camera.end()",
         "get_world_to_screen": "camera.get_world_to_screen(Vector2)",
+        "load_texture": f"Texture.load({SPRITE_PNG_SIZE}x{SPRITE_PNG_SIZE} PNG), then unload",
     }[op]
 
 
@@ -776,7 +777,7 @@ def _draw_cases() -> list[Case]:
             _returned_none,
         )
         for op in stmts["tarnel"]
-        for lib in DRAW_LIBS
+        for lib in setups  # the libraries of DRAW_LIBS that have the call
     ]
 
 
@@ -822,7 +823,75 @@ def _sprite_cases() -> list[Case]:
     return [
         Case("draw", op, lib, f"{setups[lib]}\ncolour = (255, 255, 255, 255)", stmts[lib][op], _returned_none)
         for op in SPRITE_OPS
-        for lib in DRAW_LIBS
+        for lib in setups  # the libraries of DRAW_LIBS that have the call
+    ]
+
+
+# Loading a sprite: Texture.load of a 256x256 PNG against raylib's own LoadTexture called from C on
+# the same libraylib (through ctypes, whose call costs a microsecond beside a millisecond's load),
+# and against raylib's CFFI bindings (their own raylib). Each load is released again at once.
+DRAW_OPS += ("load_texture",)
+DRAW_LIBS["c"] = ("C (tarnel's raylib)", "tarnel.draw.draw")
+RAYLIB_FUNCTIONS["load_texture"] = "LoadTexture"
+SPRITE_PNG_SIZE = 256
+
+
+@functools.cache
+def sprite_png() -> str:
+    """A 256x256 RGBA PNG of smooth gradients and a few hard edges, as a sprite sheet has, written
+    once to a temporary folder; its path."""
+    import struct
+    import tempfile
+    import zlib
+
+    n = SPRITE_PNG_SIZE
+    rows = b"".join(
+        b"\0"
+        + bytes(c for x in range(n) for c in (x, y, (x ^ y) & 0xF0, 255 if (x // 32 + y // 32) % 2 else 128))
+        for y in range(n)
+    )
+
+    def chunk(tag: bytes, data: bytes) -> bytes:
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    path = os.path.join(tempfile.mkdtemp(prefix="tarnel-bench-"), "sprite.png")
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(rows, 6)) + chunk(b"IEND", b""))
+    return path
+
+
+class _TextureRecord(ctypes.Structure):
+    _fields_ = [
+        (name, ctypes.c_uint if name == "id" else ctypes.c_int)
+        for name in ("id", "width", "height", "mipmaps", "format")
+    ]
+
+
+def tarnel_raylib_loader():
+    """raylib's LoadTexture and UnloadTexture of the libraylib tarnel links, called through ctypes."""
+    rl = ctypes.CDLL(loaded_raylib())
+    rl.LoadTexture.restype, rl.LoadTexture.argtypes = _TextureRecord, [ctypes.c_char_p]
+    rl.UnloadTexture.restype, rl.UnloadTexture.argtypes = None, [_TextureRecord]
+    return rl
+
+
+def _load_texture_cases() -> list[Case]:
+    setups = {
+        "tarnel": "from tarnel.texture import Texture\nopen_tarnel_window()\npath = sprite_png()",
+        "c": "open_tarnel_window()\nc = tarnel_raylib_loader()\npath = sprite_png().encode()",
+        "pyray": "import pyray\nopen_raylib_window()\npath = sprite_png()",
+        "rl": "from raylib import rl\nopen_raylib_window()\npath = sprite_png().encode()",
+    }
+    stmts = {
+        "tarnel": "Texture.load(path).unload()",
+        "c": "c.UnloadTexture(c.LoadTexture(path))",
+        "pyray": "pyray.unload_texture(pyray.load_texture(path))",
+        "rl": "rl.UnloadTexture(rl.LoadTexture(path))",
+    }
+    return [
+        Case("draw", "load_texture", lib, setups[lib], stmts[lib], _returned_none, duplicate=1, iterations=20)
+        for lib in ("tarnel", "c", "pyray", "rl")
     ]
 
 
@@ -861,7 +930,7 @@ def _camera_cases() -> list[Case]:
     return [
         Case("draw", op, lib, setups[lib], stmts[lib][op], checks[op])
         for op in CAMERA_OPS
-        for lib in DRAW_LIBS
+        for lib in setups
     ]
 
 
@@ -933,7 +1002,15 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases() + _camera_cases()
+    return (
+        cases
+        + _audio_cases()
+        + _draw_cases()
+        + _sprite_cases()
+        + _load_texture_cases()
+        + _mouse_cases()
+        + _camera_cases()
+    )
 
 
 def namespace() -> dict:
@@ -944,6 +1021,8 @@ def namespace() -> dict:
         "open_raylib_stream": open_raylib_stream,
         "open_tarnel_window": open_tarnel_window,
         "open_raylib_window": open_raylib_window,
+        "sprite_png": sprite_png,
+        "tarnel_raylib_loader": tarnel_raylib_loader,
     }
 
 

@@ -55,6 +55,9 @@ SLOTS = {
     "__len__": "def __len__(self) -> int: ...",
     "__getitem__": "def __getitem__(self, index: int, /) -> float: ...",
     "__setitem__": "def __setitem__(self, index: int, value: float, /) -> None: ...",
+    # The buffer protocol (an image's pixels), as PEP 688 spells it.
+    "__buffer__": "def __buffer__(self, flags: int, /) -> memoryview: ...",
+    "__release_buffer__": "def __release_buffer__(self, buffer: memoryview, /) -> None: ...",
 }
 # Slots that exist on the class but that no call can use (they always raise), left out.
 UNUSABLE = {
@@ -183,13 +186,13 @@ class Writer:
 
     def type_text(self, text):
         """A type as written in an annotation, noting what it needs imported."""
-        if "os.PathLike" in text:
-            self.modules.add("os")
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)
             if word in ("Sequence", "Buffer"):
                 self.abc.add(word)
+            if word == "os":
+                self.modules.add(word)
             owner = self.owners.get(word)
             if owner and owner != self.module.__name__:
                 self.imports.add((owner, word))
@@ -257,8 +260,16 @@ class Writer:
             return
         sig = inspect.signature(cls)
         params = ["self"] + [p.name for p in sig.parameters.values()]
-        # The constructors of the resource classes take integers (sizes, rates), as raylib's do.
-        head = f"    def __init__({', '.join(params[:1] + [p + ': int' for p in params[1:]])}) -> None:"
+
+        # The constructors of the resource classes take integers (sizes, rates), as raylib's do, and
+        # colours.
+        def typed(p):
+            if p == "color":
+                self.abc.add("Sequence")
+                return p + ": Sequence[int]"
+            return p + ": int"
+
+        head = f"    def __init__({', '.join(params[:1] + [typed(p) for p in params[1:]])}) -> None:"
         text = self.docs.get(f"{name}.__init__")
         if text:
             self.lines.append(head)

@@ -18,6 +18,7 @@ import subprocess
 import sys
 import textwrap
 import traceback
+import zlib
 from ctypes import c_double, c_float, c_int, c_void_p, py_object
 from dataclasses import dataclass
 
@@ -152,6 +153,69 @@ def png_pixels(raylib, path):
     finally:
         raylib.UnloadImage(image)
     return (image.width, image.height), list(struct.iter_unpack("4B", data))
+
+
+def write_png(path, width, height, colour_at, channels=4):
+    """An 8-bit PNG file of the colours `colour_at(x, y)`, each a tuple of `channels` components
+    (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA)."""
+    raw = b"".join(b"\0" + bytes(c for x in range(width) for c in colour_at(x, y)) for y in range(height))
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    colour_type = {1: 0, 2: 4, 3: 2, 4: 6}[channels]
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    path.write_bytes(
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", header)
+        + chunk(b"IDAT", zlib.compress(raw))
+        + chunk(b"IEND", b"")
+    )
+
+
+def dds_bytes(width, height, pixels=None, *, fourcc=None, mipmaps=0, linear=None):
+    """A DDS file: 32-bit RGBA `pixels` (bytes, stored as DDS's B, G, R, A), or with `fourcc`
+    (b"DXT1", ...) that many bytes of compressed blocks, `linear` of them its first level's."""
+    if fourcc is None:
+        body = bytes(
+            b
+            for i in range(0, len(pixels), 4)
+            for b in (pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3])
+        )
+        pf = struct.pack("<8I", 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+        linear = width * 4
+    else:
+        body = pixels
+        pf = struct.pack("<2I4s5I", 32, 0x04, fourcc, 0, 0, 0, 0, 0)
+        linear = linear or len(pixels)
+    header = struct.pack("<7I", 124, 0x1007, height, width, linear, 0, mipmaps) + bytes(44) + pf + bytes(20)
+    return b"DDS " + header + body
+
+
+def gif_bytes(width, height, indices, palette):
+    """A GIF file of one frame: palette `indices` (0-255) row by row, `palette` 256 (r, g, b). Its
+    LZW codes stay 9 bits wide: a clear code every 254 pixels keeps the code table from growing."""
+    codes = []
+    for i, p in enumerate(indices):
+        if i % 254 == 0:
+            codes.append(256)
+        codes.append(p)
+    codes.append(257)
+    bits = nbits = 0
+    data = bytearray()
+    for c in codes:
+        bits |= c << nbits
+        nbits += 9
+        while nbits >= 8:
+            data.append(bits & 0xFF)
+            bits >>= 8
+            nbits -= 8
+    if nbits:
+        data.append(bits)
+    blocks = b"".join(bytes([len(data[i : i + 255])]) + data[i : i + 255] for i in range(0, len(data), 255))
+    screen = struct.pack("<HHBBB", width, height, 0xF7, 0, 0)
+    frame = b"\x2c" + struct.pack("<HHHHB", 0, 0, width, height, 0) + b"\x08" + blocks + b"\x00"
+    return b"GIF89a" + screen + bytes(c for rgb in palette for c in rgb) + frame + b"\x3b"
 
 
 class RaylibHeader:

@@ -58,7 +58,9 @@ def test_every_library_and_operation_has_cases():
             assert f"{group}/{op}/tarnel" in names
     assert "v3/cross/tarnel" in names and "v2/cross/tarnel" not in names
     assert "v2/add/complex" in names  # the reference of the binary operators
-    assert {f"draw/{op}/{lib}" for op in cases.DRAW_OPS for lib in cases.DRAW_LIBS} <= names
+    bindings = [lib for lib in cases.DRAW_LIBS if lib != "c"]  # "c": raylib called from C, loading only
+    assert {f"draw/{op}/{lib}" for op in cases.DRAW_OPS for lib in bindings} <= names
+    assert "draw/load_texture/c" in names
     assert set(cases.RAYLIB_FUNCTIONS) == set(cases.DRAW_OPS)
     assert {f"mouse/{op}/{lib}" for op in cases.MOUSE_OPS for lib in cases.MOUSE_LIBS} <= names
     assert set(cases.MOUSE_RAYLIB_FUNCTIONS) == set(cases.MOUSE_OPS)

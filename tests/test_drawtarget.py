@@ -720,11 +720,14 @@ def test_texture_new_is_a_view_that_never_releases(gpu, rt):
     assert fields == (0xFFFFFFFF, -1, 2**31 - 1, -(2**31), 19)
 
 
-def test_texture_loading_slots_refuse(rt):
+def test_texture_loading_slots_report_failures_under_their_names(rt, tmp_path):
     image = image_new(helpers.Image(None, 2, 2, 1, R8G8B8A8))
-    cases = [(texture_c_load, "file.png", "c_load"), (texture_c_load_from_image, image, "c_load_from_image")]
-    for call, arg, entry in cases:
-        with pytest.raises(NotImplementedError) as info:
+    cases = [
+        (texture_c_load, str(tmp_path / "missing.png"), FileNotFoundError, "c_load"),
+        (texture_c_load_from_image, image, ValueError, "c_load_from_image"),
+    ]
+    for call, arg, error, entry in cases:
+        with pytest.raises(error) as info:
             call(arg)
         assert has_entries(info.value, f"tarnel.texture.texture.Texture.{entry}")
 

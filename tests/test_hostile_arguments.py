@@ -21,17 +21,21 @@ import tarnel.collision.collision as collision_module
 import tarnel.draw.draw as draw_module
 import tarnel.drawtarget.drawtarget as drawtarget_module
 import tarnel.gamepad.gamepad as gamepad_module
+import tarnel.image.image as image_module
 import tarnel.key.key as key_module
 import tarnel.mouse.mouse as mouse_module
 import tarnel.pcmfeed.pcmfeed as pcmfeed_module
 import tarnel.sound.sound as sound_module
+import tarnel.texture.texture as texture_module
 import tarnel.vector2.vector2 as vector2_module
 import tarnel.vector3.vector3 as vector3_module
 import tarnel.vector4.vector4 as vector4_module
 import tarnel.window.window as window_module
 from tarnel.drawtarget import RenderTexture
+from tarnel.image import Image
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
+from tarnel.texture import Texture
 
 MODULES = [
     vector2_module,
@@ -48,6 +52,8 @@ MODULES = [
     audio_module,
     collision_module,
     camera_module,
+    image_module,
+    texture_module,
 ]
 FUNCTION_MODULES = [
     m for m in MODULES if not any(isinstance(v, type) for k, v in vars(m).items() if k[0] != "_")
@@ -180,6 +186,7 @@ DOCUMENTED = (
     NotImplementedError,
     UnicodeError,
     RuntimeError,
+    OSError,  # a file a loader or saver is given that cannot be read or written
     Hostile,
 )
 
@@ -268,6 +275,12 @@ def targets(path):
     rt = RenderTexture(8, 8)
     released_rt = RenderTexture(8, 8)
     released_rt.unload()
+    image = Image(4, 4, (1, 2, 3))
+    released_image = Image(4, 4, (1, 2, 3))
+    released_image.unload()
+    texture = Texture.from_image(image)
+    released_texture = Texture.from_image(image)
+    released_texture.unload()
     made = {
         "Vector2": [vector2_module.Vector2(1, 2)],
         "Vector3": [vector3_module.Vector3(1, 2, 3)],
@@ -282,8 +295,10 @@ def targets(path):
         "Sound": [sound, alias, released_sound, Sound()],
         "RenderTexture": [rt, released_rt, RenderTexture.__new__(RenderTexture)],
         "Camera2D": [camera_module.Camera2D((1, 2), (3, 4), 5, 6), camera_module.Camera2D()],
+        "Image": [image, released_image, Image.__new__(Image)],
+        "Texture": [texture, released_texture, rt.texture],
     }
-    return made, [sound, alias, stream, rt]
+    return made, [sound, alias, stream, rt, image, texture]
 
 
 class Overwritten:
@@ -339,10 +354,12 @@ def mutation(obj, overwritten):
         return lambda: overwritten.calling_init(obj)(44100, 32, 2)
     if isinstance(obj, RenderTexture):
         return obj.unload
-    if isinstance(obj, Sound):
+    if isinstance(obj, (Sound, Texture)):
         return obj.unload
     if isinstance(obj, camera_module.Camera2D):
         return lambda: setattr(obj, "zoom", 3.0)
+    if isinstance(obj, Image):
+        return lambda: obj.__init__(2, 2, (0, 0, 0))
     return lambda: obj.__setitem__(0, 99.0)
 
 
@@ -371,7 +388,8 @@ def classes():
 
 
 @pytest.mark.parametrize("cls", [c for _, c in classes()], ids=lambda c: c.__name__)
-def test_class_members(cls, caller, window, audio_device, write_wav):
+def test_class_members(cls, caller, window, audio_device, write_wav, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)  # Image.save writes where it is told
     made, keep = targets(write_wav(4800))
     instances = made[cls.__name__]
     fresh = instances[0]

@@ -28,9 +28,12 @@ from helpers import (
     TraceLogCallback,
     heap_in_use,
 )
+from tarnel import draw
 from tarnel.drawtarget import RenderTexture
+from tarnel.image import Image
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
+from tarnel.texture import Texture
 
 STREAM_MADE = b"STREAM: Initialized successfully (%i Hz, %i bit, %s)"
 FBO_MADE = b"FBO: [ID %i] Framebuffer object created successfully"
@@ -284,3 +287,120 @@ def test_render_texture_lifetimes(window):
         log.close()
     assert log.counts[FBO_MADE] == log.counts[FBO_RELEASED] + forgotten[0] > 0, (log.counts, forgotten)
     assert live(RenderTexture) == []
+
+
+TEXTURE_RELEASED = b"TEXTURE: [ID %i] Unloaded texture data from VRAM (GPU)"
+
+
+# Run once by the growth check, as the render-texture machine, for the same reason: it closes and
+# reopens the window. The test counts every texture made and released itself: textures take no
+# part in collection, so the log's books are the count of them.
+@pytest.mark.growth_once
+def test_texture_lifetimes(window, tmp_path):
+    raylib = window
+    path = tmp_path / "sprite.png"
+    Image(4, 4, (1, 2, 3, 255)).save(path)
+
+    class TextureLifetimes(Lifetimes):
+        textures = Bundle("textures")
+        images = Bundle("images")
+
+        def __init__(self):
+            super().__init__()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+            books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
+
+        @rule(target=images, width=st.integers(1, 8))
+        def image(self, width):
+            return Image(width, 3, (9, 9, 9))
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(target=textures)
+        def load(self):
+            t = Texture.load(path)
+            assert t.valid
+            books["made"] += 1
+            return t
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(target=textures, source=images)
+        def from_image(self, source):
+            try:
+                t = Texture.from_image(source)
+            except ValueError:
+                assert not source.valid
+                t = Texture.load(path)
+            books["made"] += 1
+            return t
+
+        @precondition(lambda self: not raylib.IsWindowReady())
+        @rule(source=images)
+        def without_window(self, source):
+            with pytest.raises(RuntimeError):
+                Texture.from_image(source)
+
+        @rule(image=images)
+        def unload_image(self, image):
+            image.unload()
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(t=textures)
+        def draw(self, t):
+            raylib.BeginDrawing()
+            try:
+                draw.draw_texture_v(t, (0, 0), draw.WHITE)
+                assert t.valid
+            except ValueError:
+                assert not t.valid
+            raylib.EndDrawing()
+
+        @rule(t=textures)
+        def unload(self, t):
+            t.unload()
+            assert not t.valid and t.id == 0
+
+        @rule(obj=st.one_of(consumes(textures), consumes(images)))
+        def drop(self, obj):
+            self.forget(obj)
+
+        @rule()
+        def collect(self):
+            gc.collect()
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule()
+        def close_window(self):
+            # What this window made and did not release goes with it.
+            made, released = books["opened"]
+            books["forgotten"] += (books["made"] - made) - (log.counts[TEXTURE_RELEASED] - released)
+            raylib.CloseWindow()
+            books["closed"] += 1
+            textures = [v for v in self.names_to_values.values() if isinstance(v, Texture)]
+            assert not any(t.valid or t.id for t in textures)
+
+        @precondition(lambda self: not raylib.IsWindowReady())
+        @rule()
+        def open_window(self):
+            raylib.InitWindow(64, 64, b"tarnel tests")
+            books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
+
+        def teardown(self):
+            self.forget_all()
+            gc.collect()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+
+    # The textures the machine made, those gone with a window, and the windows closed.
+    books = {"made": 0, "forgotten": 0, "closed": 0}
+    gc.collect()
+    log = RaylibLog(raylib, TEXTURE_RELEASED)
+    try:
+        run_state_machine_as_test(TextureLifetimes, settings=MACHINE_SETTINGS)
+        gc.collect()
+    finally:
+        log.close()
+    # Every texture made was released exactly once, or went with the window it was made in. (Each
+    # window closed released its default font's texture too.)
+    released = log.counts[TEXTURE_RELEASED] - books["closed"]
+    assert books["made"] == released + books["forgotten"] > 0, (log.counts, books)

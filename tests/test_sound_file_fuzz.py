@@ -162,15 +162,33 @@ print("done", flush=True)
 )
 
 
-@pytest.mark.parametrize("ext", ["wav", "ogg", "mp3", "flac", "qoa"])
-def test_damaged_files_never_crash_the_loader(ext, seeds, tmp_path):
+def mutated_files(seeds, ext, tmp_path, count):
+    """`count` damaged copies of the (data, fields) `seeds` of format `ext`, written to
+    `tmp_path`, from the run's fixed seed; their paths."""
     rng = random.Random(f"{os.environ.get('TARNEL_FUZZ_SEED', 'tarnel')} {ext}")
     files = []
-    for i in range(MUTATIONS_PER_FORMAT):
-        data, fields = seeds[ext][i % len(seeds[ext])]
+    for i in range(count):
+        data, fields = seeds[i % len(seeds)]
         path = tmp_path / f"m{i:04d}.{ext}"
         path.write_bytes(mutate(data, rng, fields))
         files.append(str(path))
+    return files
+
+
+def assert_batches_survive(files, batch, script):
+    """Runs `script(paths)` in a child interpreter for each batch of `files`: each must print
+    every path it takes on, then "done", and exit cleanly."""
+    for start in range(0, len(files), batch):
+        proc = run_python(script(files[start : start + batch]), check=False)
+        last = proc.stdout.split()[-1] if proc.stdout.split() else None
+        assert proc.returncode == 0 and last == "done", (
+            f"{'crashed' if died(proc) else 'failed'} on {last} (exit {proc.returncode})\n{proc.stderr[-3000:]}"
+        )
+
+
+@pytest.mark.parametrize("ext", ["wav", "ogg", "mp3", "flac", "qoa"])
+def test_damaged_files_never_crash_the_loader(ext, seeds, tmp_path):
+    files = mutated_files(seeds[ext], ext, tmp_path, MUTATIONS_PER_FORMAT)
     # The seeds themselves load (raylib 6.0 is built without FLAC by default: its FLAC files,
     # damaged or not, are refused as of an unknown format).
     for data, _ in seeds[ext]:
@@ -183,10 +201,4 @@ print(Sound.load({str(tmp_path / f"seed.{ext}")!r}).valid)
 """
         )
         assert proc.stdout.split() == ["True"] or ext == "flac"
-    for start in range(0, len(files), BATCH):
-        batch = files[start : start + BATCH]
-        proc = run_python(LOADER.replace("paths", repr(batch)), check=False)
-        last = proc.stdout.split()[-1] if proc.stdout.split() else None
-        assert proc.returncode == 0 and last == "done", (
-            f"{'crashed' if died(proc) else 'failed'} on {last} (exit {proc.returncode})\n{proc.stderr[-3000:]}"
-        )
+    assert_batches_survive(files, BATCH, lambda batch: LOADER.replace("paths", repr(batch)))

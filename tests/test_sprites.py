@@ -10,13 +10,12 @@ import subprocess
 import sys
 import threading
 import time
-import zlib
 
 import numpy as np
 import pytest
 
 import helpers
-from helpers import child_source, raylib_path, run_python
+from helpers import child_source, raylib_path, run_python, write_png
 from tarnel import draw
 from tarnel.drawtarget import RenderTexture
 from tarnel.texture import Texture
@@ -72,22 +71,6 @@ def assert_colours(rows, expected):
         xy: rows[xy[1]][xy[0]] for xy, colour in expected.items() if not close(rows[xy[1]][xy[0]], colour)
     }
     assert not wrong, f"wrong pixels (x, y): {wrong}"
-
-
-def write_png(path, width, height, colour_at):
-    """An 8-bit RGBA PNG file of the colours `colour_at(x, y)`."""
-    raw = b"".join(b"\0" + bytes(c for x in range(width) for c in colour_at(x, y)) for y in range(height))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    path.write_bytes(
-        b"\x89PNG\r\n\x1a\n"
-        + chunk(b"IHDR", header)
-        + chunk(b"IDAT", zlib.compress(raw))
-        + chunk(b"IEND", b"")
-    )
 
 
 @pytest.fixture(params=["render texture", "loaded"])

@@ -2,6 +2,7 @@
 installed type stubs agree with the modules (mypy's stubtest), and type checkers using them flag a
 user's mistakes."""
 
+import ctypes
 import importlib
 import importlib.machinery
 import inspect
@@ -13,6 +14,7 @@ import types
 
 import pytest
 
+import helpers
 import tarnel
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -57,12 +59,15 @@ CALLABLES = public_callables()
 
 
 def test_every_module_has_its_callables_found():
-    assert {label.split(".")[1] for label, *_ in CALLABLES} == {
-        m.split(".")[1] for m in extension_modules()
-    } - {
-        "image",
-        "texture",  # views that only other modules make, with no callables of their own
-    }
+    assert {label.split(".")[1] for label, *_ in CALLABLES} == {m.split(".")[1] for m in extension_modules()}
+
+
+def bare_instance(owner):
+    """An instance of `owner` made without loading anything: by `__new__`, or, for a class Python
+    cannot instantiate (Texture), by its native table's `new` with an empty record."""
+    if owner.__flags__ & (1 << 7):  # Py_TPFLAGS_DISALLOW_INSTANTIATION
+        return helpers.native_entry(owner, 0, ctypes.py_object, helpers.Texture)(helpers.Texture())
+    return owner.__new__(owner)
 
 
 @pytest.mark.parametrize("label, owner, f", CALLABLES, ids=[c[0] for c in CALLABLES])
@@ -77,7 +82,7 @@ def test_signature_names_the_parameters_the_call_binds(label, owner, f):
     if owner is not None and not isinstance(inspect.getattr_static(owner, f.__name__), staticmethod):
         (first, *rest) = sig.parameters.values()
         assert (first.name, first.kind) == ("self", first.POSITIONAL_ONLY)
-        f = getattr(owner.__new__(owner), f.__name__)
+        f = getattr(bare_instance(owner), f.__name__)
         assert list(inspect.signature(f).parameters.values()) == rest
     params = inspect.signature(f).parameters.values()
     names = [p.name for p in params if p.kind is p.POSITIONAL_OR_KEYWORD]

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core.hpp"
+#include "function.hpp"
 
 namespace tarnel {
 
@@ -32,6 +33,11 @@ class held_buffer {
   private:
     Py_buffer view_{};
     bool held_ = false;
+};
+
+/// Any object, borrowed, that the member reads through the buffer protocol (annotated `Buffer`).
+template <fixed_string Name> struct BufferArg : Any<Name> {
+    static const char *annotation() noexcept { return "Buffer"; }
 };
 
 } // namespace tarnel
