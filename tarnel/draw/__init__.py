@@ -36,6 +36,7 @@ from .draw import (
     draw_triangles,
     measure_text,
 )
+from .draw import draw_text_ex, draw_text_pro, measure_text_ex
 
 LIGHTGRAY = (200, 200, 200, 255)
 GRAY = (130, 130, 130, 255)
@@ -99,4 +100,5 @@ __all__ = [
     "draw_triangles",
     "measure_text",
 ]
+__all__ += ["draw_text_ex", "draw_text_pro", "measure_text_ex"]
 __all__ += [name for name, value in list(globals().items()) if name.isupper() and isinstance(value, tuple)]
