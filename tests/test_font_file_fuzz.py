@@ -9,7 +9,6 @@ Each mutation is made from its own seed, so a crash names the one to make again;
 changes them all."""
 
 import os
-import random
 import struct
 import zlib
 from pathlib import Path
