@@ -523,23 +523,21 @@ print("ok")
 
 @needs_dejavu
 def test_release_off_the_window_thread(window):
-    font = Font.load(DEJAVU, 12)
-    atlas = font.texture.id
+    holder = [Font.load(DEJAVU, 12)]
+    atlas = holder[0].texture.id
     errors = []
 
     def unload():
         try:
-            font.unload()
+            holder[0].unload()
         except RuntimeError as e:
             errors.append(str(e))
 
     thread = threading.Thread(target=unload)
     thread.start()
     thread.join()
-    assert errors and "only on the thread" in errors[0] and font.valid
+    assert errors and "only on the thread" in errors[0] and holder[0].valid
     # Dropped on another thread: the release waits for the window's thread.
-    holder = [font]
-    del font
     thread = threading.Thread(target=holder.clear)
     thread.start()
     thread.join()
