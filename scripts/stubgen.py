@@ -179,9 +179,12 @@ class Writer:
         self.abc = set()
         self.extensions = set()
         self.imports = set()
+        self.modules = set()  # standard-library modules named in annotations (os.PathLike)
 
     def type_text(self, text):
         """A type as written in an annotation, noting what it needs imported."""
+        if "os.PathLike" in text:
+            self.modules.add("os")
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)
@@ -336,7 +339,7 @@ class Writer:
             elif is_function(value):
                 self.function(value, "", method=False)
         # The imports in isort's groups: the standard library, typing_extensions, the package.
-        standard = []
+        standard = [f"import {name}\n" for name in sorted(self.modules)]
         if self.abc:
             standard.append(f"from collections.abc import {', '.join(sorted(self.abc))}\n")
         if self.typing:
