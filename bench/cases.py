@@ -404,6 +404,7 @@ def op_label(op: str, n: int) -> str:
         "pressed": "mouse.pressed(MOUSE_BUTTON_LEFT)",
         "draw_texture_pro": "draw_texture_pro(sheet, cell, dest, Vector2, 45.0, colour)",
         "draw_texture_ex": "draw_texture_ex(sheet, Vector2, 45.0, 2.0, colour)",
+        "draw_text_ex": f"draw_text_ex(font, {DRAW_TEXT!r}, Vector2, 20.0, 1.0, colour)",
     }[op]
 
 
@@ -824,6 +825,57 @@ def _sprite_cases() -> list[Case]:
     ]
 
 
+# Text in a TrueType font: DejaVu Sans rasterised at 20 pixels by each library's own raylib
+# (raylib's built-in font where DejaVu is not installed)
+TEXT_OPS = ("draw_text_ex",)
+DRAW_OPS += TEXT_OPS
+RAYLIB_FUNCTIONS.update({"draw_text_ex": "DrawTextEx"})
+TEXT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+def _text_cases() -> list[Case]:
+    import os
+
+    found = os.path.exists(TEXT_FONT)
+    setups = {
+        "tarnel": "from tarnel import draw\nfrom tarnel.font import Font\nfrom tarnel.vector2 import Vector2\n"
+        "open_tarnel_window()\n"
+        + (f"font = Font.load({TEXT_FONT!r}, 20)" if found else "font = Font.default()")
+        + "\nposition = Vector2(4.0, 4.0)",
+        "pyray": "import pyray\nopen_raylib_window()\n"
+        + (
+            f"font = pyray.load_font_ex({TEXT_FONT!r}, 20, None, 0)"
+            if found
+            else "font = pyray.get_font_default()"
+        )
+        + "\nposition = pyray.Vector2(4.0, 4.0)",
+        "rl": "from raylib import rl, ffi\nopen_raylib_window()\n"
+        + (
+            f"font = rl.LoadFontEx({TEXT_FONT.encode()!r}, 20, ffi.NULL, 0)"
+            if found
+            else "font = rl.GetFontDefault()"
+        )
+        + "\nposition = ffi.new('Vector2 *', (4.0, 4.0))[0]",
+    }
+    stmts = {
+        "tarnel": "draw.draw_text_ex(font, text, position, 20.0, 1.0, colour)",
+        "pyray": "pyray.draw_text_ex(font, text, position, 20.0, 1.0, colour)",
+        "rl": "rl.DrawTextEx(font, text, position, 20.0, 1.0, colour)",
+    }
+    text = {"tarnel": repr(DRAW_TEXT), "pyray": repr(DRAW_TEXT), "rl": repr(DRAW_TEXT.encode())}
+    return [
+        Case(
+            "draw",
+            "draw_text_ex",
+            lib,
+            f"{setups[lib]}\ncolour = (230, 41, 55, 255)\ntext = {text[lib]}",
+            stmts[lib],
+            _returned_none,
+        )
+        for lib in DRAW_LIBS
+    ]
+
+
 # ---------------------------------------------------------------------------------------------
 # Mouse queries: tarnel.mouse against raylib's CFFI bindings, each asking its own raylib (with its
 # window open, as in a game)
@@ -892,7 +944,7 @@ def all_cases() -> list[Case]:
                 cases.append(
                     Case(f"v{n}", op, lib.key, _setup(lib, n), _fmt(lib, template, n), _check(op, n, lib))
                 )
-    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases()
+    return cases + _audio_cases() + _draw_cases() + _sprite_cases() + _mouse_cases() + _text_cases()
 
 
 def namespace() -> dict:
