@@ -547,8 +547,13 @@ def test_release_off_the_window_thread(window):
     assert not gl_is(window, "Texture", atlas)
 
 
-def test_font_class_is_closed(window):
-    with pytest.raises(TypeError):
-        Font()
+def test_an_empty_font_holds_nothing(window):
+    font = Font()
+    assert (font.valid, font.glyph_count, font.base_size, font.texture) == (False, 0, 0, None)
+    with pytest.raises(ValueError, match="holds no glyphs"):
+        draw.draw_text_ex(font, "x", (0, 0), 10, 1, draw.WHITE)
+    font.unload()
+    with pytest.raises(TypeError, match="takes no arguments"):
+        Font("file.ttf")
     with pytest.raises(TypeError):
         type("Sub", (Font,), {})

@@ -92,15 +92,17 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
     static constexpr PyTypeObject slots() {
         return {
             .tp_dealloc = dealloc,
-            .tp_flags = Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE | Py_TPFLAGS_DISALLOW_INSTANTIATION,
-            .tp_doc =
+            .tp_flags = Py_TPFLAGS_HAVE_GC | Py_TPFLAGS_IMMUTABLETYPE,
+            .tp_doc = InitParameters<>::class_doc_with<
+                name,
                 "A typeface: its glyphs rasterised into an atlas texture of the window it was loaded in.\n\n"
                 "Made by Font.load (TTF, OTF, BMFont .fnt, or an image font) or Font.default() (raylib's\n"
-                "built-in font, never released); drawn by tarnel.draw.draw_text_ex and draw_text_pro.\n"
-                "Once its window is closed it reads `valid` False and cannot be drawn; released by\n"
-                "`unload()` or when the object goes.",
+                "built-in font, never released); Font() is an empty font, never valid. Drawn by\n"
+                "tarnel.draw.draw_text_ex and draw_text_pro. Once its window is closed it reads `valid`\n"
+                "False and cannot be drawn; released by `unload()` or when the object goes.">,
             .tp_traverse = traverse,
             .tp_clear = clear,
+            .tp_new = tp_new,
         };
     }
 
@@ -396,6 +398,18 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
     static PyObject *get_default() noexcept {
         if (!window_ready("Font.default")) return nullptr;
         return wrap(GetFontDefault(), true);
+    }
+
+    /// An empty font (Font()), holding nothing.
+    static PyObject *tp_new(PyTypeObject *type, PyObject *args, PyObject *kwds) noexcept {
+        if (PyTuple_GET_SIZE(args) != 0 || (kwds && PyDict_GET_SIZE(kwds) != 0)) [[unlikely]]
+            return raise(PyExc_TypeError,
+                         "Font() takes no arguments (Font.load and Font.default make fonts)");
+        object *s = allocate(type);
+        if (!s) [[unlikely]]
+            return nullptr;
+        s->texture = Py_NewRef(Py_None);
+        return as_python(s);
     }
 
     /// A new Font holding `raw`, made under the open window; released here when no object can be made.

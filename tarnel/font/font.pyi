@@ -11,10 +11,11 @@ class Font:
     """A typeface: its glyphs rasterised into an atlas texture of the window it was loaded in.
 
     Made by Font.load (TTF, OTF, BMFont .fnt, or an image font) or Font.default() (raylib's
-    built-in font, never released); drawn by tarnel.draw.draw_text_ex and draw_text_pro.
-    Once its window is closed it reads `valid` False and cannot be drawn; released by
-    `unload()` or when the object goes.
+    built-in font, never released); Font() is an empty font, never valid. Drawn by
+    tarnel.draw.draw_text_ex and draw_text_pro. Once its window is closed it reads `valid`
+    False and cannot be drawn; released by `unload()` or when the object goes.
     """
+    def __init__(self) -> None: ...
     def __reduce__(self) -> NoReturn: ...
     def __setstate__(self, state: object, /) -> NoReturn: ...
     @property

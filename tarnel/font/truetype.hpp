@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace tarnel::font::truetype {
 /// What the loader needs to know of a font that passed the checks, to bound the size of its atlas.
 struct Metrics {
     int units_height = 0; ///< ascent - descent (hhea): the font units that make `size` pixels
-    int box_width = 0;    ///< the width of the box every glyph lies in (head), in font units
+    int box_width = 0;    ///< the width of the box every glyph lies in (head's, and each glyph's own)
     int box_height = 0;
     int max_advance = 0;      ///< the widest advance (hmtx), in font units
     std::uint64_t mapped = 0; ///< how many characters the character map maps to a glyph
@@ -95,8 +96,6 @@ inline const char *metrics(Font &f, Metrics &m) noexcept {
     if (f.has_glyf && f.head.u16(50) > 1) return "its glyph locations have an unknown format";
     m.units_height = f.hhea.s16(4) - f.hhea.s16(6);
     if (m.units_height <= 0) return "its ascent is not above its descent (hhea)";
-    m.box_width = f.x_max - f.x_min;
-    m.box_height = f.y_max - f.y_min;
     f.glyphs = f.maxp.u16(4);
     if (f.glyphs == 0) return "it has no glyphs";
     unsigned long_metrics = f.hhea.u16(34);
@@ -272,10 +271,10 @@ template <class F> const char *components(const Font &f, Span g, F each) noexcep
     return nullptr;
 }
 
-/// Every outline: inside glyf, its box inside the font's box, and its composition finite (stb_truetype
+/// Every outline: inside glyf, its box not empty, and its composition finite (stb_truetype
 /// follows components by recursion, so a glyph made of itself would recurse without end, and one
 /// made of copies of copies multiplies its points).
-inline const char *outlines(const Font &f) noexcept {
+inline const char *outlines(Font &f) noexcept {
     bool short_format = f.head.u16(50) == 0;
     if (!f.loca.has(0, (f.glyphs + 1ull) * (short_format ? 2 : 4)))
         return "its glyph locations (loca) are cut short";
@@ -289,9 +288,10 @@ inline const char *outlines(const Font &f) noexcept {
             continue;
         }
         if (!s.has(0, 10)) return "a glyph's outline is cut short";
-        if (s.s16(2) < f.x_min || s.s16(4) < f.y_min || s.s16(6) > f.x_max || s.s16(8) > f.y_max ||
-            s.s16(2) > s.s16(6) || s.s16(4) > s.s16(8))
-            return "a glyph's box lies outside the font's";
+        if (s.s16(2) > s.s16(6) || s.s16(4) > s.s16(8)) return "a glyph's box is empty";
+        // The box all glyphs lie in, for the bound on the atlas (head's need not hold them all).
+        f.x_min = std::min(f.x_min, s.s16(2)), f.y_min = std::min(f.y_min, s.s16(4));
+        f.x_max = std::max(f.x_max, s.s16(6)), f.y_max = std::max(f.y_max, s.s16(8));
         int contours = s.s16(0);
         if (contours > 0) {
             if (const char *why = simple_glyph(s, contours, points[g])) return why;
@@ -340,6 +340,8 @@ inline const char *check(const unsigned char *data, std::size_t size, Metrics &m
     if (const char *why = detail::character_map(f, m)) return why;
     if (f.has_glyf)
         if (const char *why = detail::outlines(f)) return why;
+    m.box_width = f.x_max - f.x_min;
+    m.box_height = f.y_max - f.y_min;
     return nullptr;
 }
 
