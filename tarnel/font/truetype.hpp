@@ -7,8 +7,8 @@
 // (scripts/patches/).
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
