@@ -337,9 +337,11 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
             bmfont::paste(atlas, im, i * d.scale_h, d.scale_w, d.scale_h);
             UnloadImage(im);
         }
-        out = bmfont::font(d, atlas);
+        // Reading the pages released the interpreter lock: the window may have closed meanwhile.
+        bool ready = window_ready("Font.load");
+        if (ready) out = bmfont::font(d, atlas);
         UnloadImage(atlas);
-        return true;
+        return ready;
     }
 
     // -----------------------------------------------------------------------------------------
@@ -441,10 +443,10 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
         Py_ssize_t nargs = PyVectorcall_NARGS(nargsf);
         Py_ssize_t nkw = kwnames ? PyTuple_GET_SIZE(kwnames) : 0;
         if (nargs + nkw > 3 || nargs + nkw == 0) return entry(self, args, nargsf, kwnames);
-        PyObject *size = PyLong_FromLong(32); // a cached small int
+        owned size(PyLong_FromLong(32));
         PyObject *names[2] = {interned<"size">(), interned<"codepoints">()};
-        PyObject *defaults[2] = {size, Py_None};
-        if (!names[0] || !names[1]) return nullptr;
+        PyObject *defaults[2] = {size.get(), Py_None};
+        if (!size || !names[0] || !names[1]) return nullptr;
         PyObject *all[5];
         std::copy_n(args, nargs + nkw, all);
         owned keywords(PyTuple_New(0));
