@@ -1,5 +1,6 @@
 """Font.load on damaged fonts: a TrueType font installed on the machine (DejaVu Sans, from Debian's
-fonts-dejavu-core; skipped without it) and a BMFont description with its PNG page written here,
+fonts-dejavu-core; skipped without it), an OpenType font with CFF outlines made here with fontTools,
+and a BMFont description with its PNG page written here,
 mutated (table offsets, lengths and header fields set to boundary values, bytes of the glyph
 outlines and character map flipped, lines of the description changed), a few thousand in all.
 Each batch runs in a child interpreter that loads every mutation, draws and measures text with
@@ -8,6 +9,7 @@ what loads, and releases it; a damaged font gives ValueError, and none may crash
 Each mutation is made from its own seed, so a crash names the one to make again; TARNEL_FUZZ_SEED
 changes them all."""
 
+import io
 import os
 import struct
 import zlib
@@ -19,6 +21,7 @@ from helpers import child_source, died, run_python
 
 TTF = Path("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
 TTF_MUTATIONS = 2000
+OTF_MUTATIONS = 600
 FNT_MUTATIONS = 1200
 BATCH = 200
 
@@ -82,6 +85,57 @@ def ttf_mutation(seed, rng):
         else:
             cut = rng.randrange(len(b))
     return bytes(b[:cut])
+
+
+def otf_mutation(seed, rng):
+    """One damaged copy of the OpenType font `seed`: bytes of its CFF table (its header, indexes,
+    dictionaries and charstrings) set to boundary values or flipped."""
+    tables = {}
+    for i in range(int.from_bytes(seed[4:6], "big")):
+        at = 12 + 16 * i
+        tables[seed[at : at + 4]] = (
+            int.from_bytes(seed[at + 8 : at + 12], "big"),
+            int.from_bytes(seed[at + 12 : at + 16], "big"),
+        )
+    offset, length = tables[b"CFF "]
+    b = bytearray(seed)
+    for _ in range(rng.randint(1, 6)):
+        at = offset + (rng.randrange(min(length, 160)) if rng.random() < 0.5 else rng.randrange(length))
+        b[at] = rng.choice([0, 0xFF, 0x80, 0x1C, 0x1D, 0x0A, 0x0B, 0x0C, b[at] ^ (1 << rng.randrange(8))])
+    return bytes(b)
+
+
+def otf_font():
+    """An OpenType font of CFF outlines: a box for each of ' ' to '~' but the space, some with a
+    hole, drawn with the subroutine-free charstrings fontTools writes."""
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.t2CharStringPen import T2CharStringPen
+
+    names = [".notdef"] + [f"c{c}" for c in range(32, 127)]
+    builder = FontBuilder(1000, isTTF=False)
+    builder.setupGlyphOrder(names)
+    builder.setupCharacterMap({c: f"c{c}" for c in range(32, 127)})
+    charstrings = {}
+    for i, name in enumerate(names):
+        pen = T2CharStringPen(600, None)
+        if name != "c32":
+            for x0, y0, x1, y1 in [(50, 0, 550, 700)] + ([(150, 100, 450, 600)] if i % 2 else []):
+                pen.moveTo((x0, y0))
+                for point in (
+                    [(x1, y0), (x1, y1), (x0, y1)] if (x0, y0) == (50, 0) else [(x0, y1), (x1, y1), (x1, y0)]
+                ):
+                    pen.lineTo(point)
+                pen.closePath()
+        charstrings[name] = pen.getCharString()
+    builder.setupCFF("FuzzSeed", {"FullName": "Fuzz Seed"}, charstrings, {})
+    builder.setupHorizontalMetrics({name: (600, 50) for name in names})
+    builder.setupHorizontalHeader(ascent=800, descent=-200)
+    builder.setupNameTable({"familyName": "Fuzz Seed", "styleName": "Regular"})
+    builder.setupOS2()
+    builder.setupPost()
+    out = io.BytesIO()
+    builder.save(out)
+    return out.getvalue()
 
 
 def png(width, height, rgba):
@@ -186,17 +240,17 @@ from tarnel.font import Font
 window.set_trace_log_level(window.LOG_NONE)
 window.init_window(64, 64, "font fuzz")
 kind, base, start, stop, folder = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), Path(sys.argv[5])
-if kind == "ttf":
+if kind in ("ttf", "otf"):
     seed = Path(sys.argv[6]).read_bytes()
-    target = folder / "damaged.ttf"
+    target = folder / f"damaged.{kind}"
 else:
     seed = (bmfont("page.png"), bmfont_page())
     target = folder / "damaged.fnt"
 loaded = 0
 for i in range(start, stop):
     rng = random.Random(f"{base} {kind} {i}")
-    if kind == "ttf":
-        target.write_bytes(ttf_mutation(seed, rng))
+    if kind in ("ttf", "otf"):
+        target.write_bytes((ttf_mutation if kind == "ttf" else otf_mutation)(seed, rng))
         options = [(32, None), (12, "Hé€\\u0416"), (48, "abc")][i % 3]
     else:
         description, page = fnt_mutation(seed, rng)
@@ -219,9 +273,9 @@ print("done", loaded, flush=True)
 
 def run_batches(kind, folder, extra=()):
     base = os.environ.get("TARNEL_FUZZ_SEED", "tarnel")
-    total = TTF_MUTATIONS if kind == "ttf" else FNT_MUTATIONS
+    total = {"ttf": TTF_MUTATIONS, "otf": OTF_MUTATIONS, "fnt": FNT_MUTATIONS}[kind]
     source = (
-        child_source(ttf_mutation, png, bmfont, bmfont_page, fnt_mutation)
+        child_source(ttf_mutation, otf_mutation, png, bmfont, bmfont_page, fnt_mutation)
         + f"\nFNT_NUMBERS = {FNT_NUMBERS!r}\n"
     )
     source += f"BOUNDARY_32 = {BOUNDARY_32!r}\nBOUNDARY_16 = {BOUNDARY_16!r}\nimport struct, zlib\n"
@@ -244,6 +298,17 @@ def test_damaged_truetype_fonts_never_crash_the_loader(tmp_path):
     loaded = run_batches("ttf", tmp_path, (str(TTF),))
     # Most mutations leave a font that still loads, so the drawing calls meet damaged glyphs too.
     assert loaded > TTF_MUTATIONS // 4
+
+
+def test_damaged_cff_fonts_never_crash_the_loader(tmp_path):
+    """stb_truetype read a CFF table through a buffer of 512 MB whatever the table's length; the
+    project's raylib bounds it by the table (scripts/patches/raylib-6.0-stb-truetype-cff-bounds.patch).
+    Without the patch, about one mutation in three hundred crashes."""
+    pytest.importorskip("fontTools")
+    seed = tmp_path / "seed.otf"
+    seed.write_bytes(otf_font())
+    loaded = run_batches("otf", tmp_path, (str(seed),))
+    assert loaded > OTF_MUTATIONS // 10
 
 
 def test_damaged_bmfonts_never_crash_the_loader(tmp_path):

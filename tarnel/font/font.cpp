@@ -195,6 +195,14 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
         return true;
     }
 
+    /// `r` cut to the pixels of `image` (its position kept inside when nothing is left).
+    static ::Rectangle inside(const ::Rectangle &r, const ::Image &image) noexcept {
+        float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+        float x0 = std::clamp(r.x, 0.0f, w), y0 = std::clamp(r.y, 0.0f, h);
+        float x1 = std::clamp(r.x + r.width, x0, w), y1 = std::clamp(r.y + r.height, y0, h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
     static bool load_truetype(const file::FilePath &path, const file::Bytes &bytes, int size,
                               const Characters *codepoints, int limit, ::Font &out) noexcept {
         truetype::Metrics m;
@@ -216,10 +224,12 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
         ::Rectangle *recs = nullptr;
         ::Image atlas = GenImageFontAtlas(glyphs, &recs, count, size, atlas_padding, 0);
         ::Texture2D texture = LoadTextureFromImage(atlas);
-        // As raylib keeps them: each glyph's image cut from the atlas (grey and alpha).
+        // As raylib keeps them: each glyph's image cut from the atlas (grey and alpha). raylib's
+        // packing leaves a glyph taller than its row, or wider than the atlas, partly outside it,
+        // and ImageFromImage copies whatever rectangle it is given: the rectangle is cut to the atlas.
         for (int i = 0; i < count; ++i) {
             UnloadImage(glyphs[i].image);
-            glyphs[i].image = ImageFromImage(atlas, recs[i]);
+            glyphs[i].image = ImageFromImage(atlas, inside(recs[i], atlas));
         }
         UnloadImage(atlas);
         out = {size, count, atlas_padding, texture, recs, glyphs};
