@@ -303,7 +303,7 @@ def test_damaged_truetype_fonts_never_crash_the_loader(tmp_path):
 def test_damaged_cff_fonts_never_crash_the_loader(tmp_path):
     """stb_truetype read a CFF table through a buffer of 512 MB whatever the table's length; the
     project's raylib bounds it by the table (scripts/patches/raylib-6.0-stb-truetype-cff-bounds.patch).
-    Without the patch, about one mutation in three hundred crashes."""
+    Without the patch, the first hundred or so mutations already crash raylib."""
     pytest.importorskip("fontTools")
     seed = tmp_path / "seed.otf"
     seed.write_bytes(otf_font())
