@@ -463,10 +463,13 @@ import ctypes, sys
 rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(7)
 rl.InitWindow(64, 64, b"raylib")
+class Font(ctypes.Structure):
+    _fields_ = [("baseSize", ctypes.c_int), ("glyphCount", ctypes.c_int), ("glyphPadding", ctypes.c_int),
+                ("texture", ctypes.c_uint * 5), ("recs", ctypes.c_void_p), ("glyphs", ctypes.c_void_p)]
 rl.LoadFont.argtypes = [ctypes.c_char_p]
-rl.LoadFont.restype = ctypes.c_byte * 48
-rl.LoadFont(sys.argv[1].encode())
-print("survived")
+rl.LoadFont.restype = Font
+font = rl.LoadFont(sys.argv[1].encode())
+print("survived", font.glyphCount)
 """
 
 
