@@ -407,6 +407,7 @@ def op_label(op: str, n: int) -> str:
         "camera_mode": "camera.begin(); camera.end()",
         "get_world_to_screen": "camera.get_world_to_screen(Vector2)",
         "load_texture": f"Texture.load({SPRITE_PNG_SIZE}x{SPRITE_PNG_SIZE} PNG), then unload",
+        "draw_text_ex": f"draw_text_ex(font, {DRAW_TEXT!r}, Vector2, 20.0, 1.0, colour)",
     }[op]
 
 
@@ -928,8 +929,57 @@ def _camera_cases() -> list[Case]:
     }
     checks = {"camera_mode": lambda ns: ns["_"] == (None, None), "get_world_to_screen": _returned_a_point}
     return [
-        Case("draw", op, lib, setups[lib], stmts[lib][op], checks[op])
-        for op in CAMERA_OPS
+        Case("draw", op, lib, setups[lib], stmts[lib][op], checks[op]) for op in CAMERA_OPS for lib in setups
+    ]
+
+
+# Text in a TrueType font: DejaVu Sans rasterised at 20 pixels by each library's own raylib
+# (raylib's built-in font where DejaVu is not installed)
+TEXT_OPS = ("draw_text_ex",)
+DRAW_OPS += TEXT_OPS
+RAYLIB_FUNCTIONS.update({"draw_text_ex": "DrawTextEx"})
+TEXT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+def _text_cases() -> list[Case]:
+    import os
+
+    found = os.path.exists(TEXT_FONT)
+    setups = {
+        "tarnel": "from tarnel import draw\nfrom tarnel.font import Font\nfrom tarnel.vector2 import Vector2\n"
+        "open_tarnel_window()\n"
+        + (f"font = Font.load({TEXT_FONT!r}, 20)" if found else "font = Font.default()")
+        + "\nposition = Vector2(4.0, 4.0)",
+        "pyray": "import pyray\nopen_raylib_window()\n"
+        + (
+            f"font = pyray.load_font_ex({TEXT_FONT!r}, 20, None, 0)"
+            if found
+            else "font = pyray.get_font_default()"
+        )
+        + "\nposition = pyray.Vector2(4.0, 4.0)",
+        "rl": "from raylib import rl, ffi\nopen_raylib_window()\n"
+        + (
+            f"font = rl.LoadFontEx({TEXT_FONT.encode()!r}, 20, ffi.NULL, 0)"
+            if found
+            else "font = rl.GetFontDefault()"
+        )
+        + "\nposition = ffi.new('Vector2 *', (4.0, 4.0))[0]",
+    }
+    stmts = {
+        "tarnel": "draw.draw_text_ex(font, text, position, 20.0, 1.0, colour)",
+        "pyray": "pyray.draw_text_ex(font, text, position, 20.0, 1.0, colour)",
+        "rl": "rl.DrawTextEx(font, text, position, 20.0, 1.0, colour)",
+    }
+    text = {"tarnel": repr(DRAW_TEXT), "pyray": repr(DRAW_TEXT), "rl": repr(DRAW_TEXT.encode())}
+    return [
+        Case(
+            "draw",
+            "draw_text_ex",
+            lib,
+            f"{setups[lib]}\ncolour = (230, 41, 55, 255)\ntext = {text[lib]}",
+            stmts[lib],
+            _returned_none,
+        )
         for lib in setups
     ]
 
@@ -1010,6 +1060,7 @@ def all_cases() -> list[Case]:
         + _load_texture_cases()
         + _mouse_cases()
         + _camera_cases()
+        + _text_cases()
     )
 
 

@@ -186,6 +186,8 @@ class Writer:
 
     def type_text(self, text):
         """A type as written in an annotation, noting what it needs imported."""
+        if "os.PathLike" in text:
+            self.modules.add("os")
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)

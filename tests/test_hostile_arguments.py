@@ -529,6 +529,7 @@ PLAUSIBLE = {
     "str": "a",
     "Texture": "rt.texture",
     "RenderTexture": "rt",
+    "Font": "font",
     "Sequence[float]": (0.0, 0.0, 4.0, 4.0),
     "Sequence[Vector2 | Sequence[float]]": [(0.0, 0.0), (4.0, 4.0)],
     "Buffer | Sequence[Vector2 | Sequence[float]]": [(0.0, 0.0)],
@@ -555,7 +556,7 @@ def plausible_calls():
                 if parameter == "return" or annotation.endswith(OPTIONAL):
                     continue
                 value = PLAUSIBLE_FOR.get((name, parameter), PLAUSIBLE[annotation])
-                args.append(value if value in ("rt", "rt.texture") else repr(value))
+                args.append(value if value in ("rt", "rt.texture", "font") else repr(value))
             calls.append(f"{module.__name__}.{name}({', '.join(args)})")
     return calls
 
@@ -572,9 +573,11 @@ def test_calls_off_the_windows_thread(tmp_path, window_on):
 import threading, queue
 import tarnel.window.window, tarnel.draw.draw, tarnel.mouse.mouse, tarnel.gamepad.gamepad
 from tarnel.drawtarget import RenderTexture
+from tarnel.font import Font
 window = tarnel.window.window
 CALLS = {plausible_calls()!r}
 rt = RenderTexture(8, 8)  # without a window: an empty record, with its (empty) texture views
+font = Font()  # an empty font
 def outcome(call):
     try:
         eval(call)
@@ -594,6 +597,7 @@ on_window = (lambda job: job()) if {window_on!r} == "main" else on_worker
 elsewhere = on_worker if {window_on!r} == "main" else (lambda job: job())
 on_window(lambda: window.init_window(64, 64, "threads"))
 rt = on_window(lambda: RenderTexture(8, 8))
+font = on_window(Font.default)
 for call in needing + ["window.close_window()", "RenderTexture(8, 8)", "rt.begin()", "rt.end()"]:
     text = elsewhere(lambda: outcome(call))
     assert text and ("thread" in text), (call, text)

@@ -119,7 +119,7 @@ def test_missing_file_is_file_not_found_naming_it(tmp_path):
     missing = tmp_path / "nope.png"
     with pytest.raises(FileNotFoundError) as info:
         Image.load(missing)
-    assert info.value.filename == missing or info.value.filename == str(missing)
+    assert info.value.filename is missing  # the object passed, as open() gives it
 
 
 @pytest.mark.parametrize(

@@ -6,6 +6,9 @@ report), and every resource is released exactly once: raylib's own log counts th
 framebuffers made and released, and the C heap shows the sounds' samples returned."""
 
 import gc
+import os
+import struct
+import zlib
 
 import pytest
 from hypothesis import HealthCheck, settings
@@ -30,6 +33,7 @@ from helpers import (
 )
 from tarnel import draw
 from tarnel.drawtarget import RenderTexture
+from tarnel.font import Font
 from tarnel.image import Image
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
@@ -404,3 +408,131 @@ def test_texture_lifetimes(window, tmp_path):
     # window closed released its default font's texture too.)
     released = log.counts[TEXTURE_RELEASED] - books["closed"]
     assert books["made"] == released + books["forgotten"] > 0, (log.counts, books)
+
+
+TEXTURE_MADE = b"TEXTURE: [ID %i] Texture loaded successfully (%ix%i | %s | %i mipmaps)"
+DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+
+
+# Run once by the growth check, as the render textures' machine is (it reopens the window). The
+# test counts every atlas texture made and released itself, from raylib's log.
+@pytest.mark.growth_once
+def test_font_lifetimes(window, tmp_path):
+    raylib = window
+    # An image font of three 4x6 glyphs on raylib's magenta grid.
+    magenta, white = (255, 0, 255, 255), (255, 255, 255, 255)
+    pixels = [[magenta if x % 5 == 0 or y % 7 == 0 else white for x in range(16)] for y in range(8)]
+    rows = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
+
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+
+    image_font = tmp_path / "font.png"
+    image_font.write_bytes(
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", struct.pack(">IIBBBBB", 16, 8, 8, 6, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(rows))
+        + chunk(b"IEND", b"")
+    )
+    sources = [str(image_font)] + ([DEJAVU] if os.path.exists(DEJAVU) else [])
+    windows = {"opened": 0, "closed": 0}
+
+    class FontLifetimes(Lifetimes):
+        fonts = Bundle("fonts")
+        views = Bundle("views")
+
+        def __init__(self):
+            super().__init__()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+                windows["opened"] += 1
+
+        @rule(target=fonts, source=st.sampled_from(sources), size=st.integers(-1, 24))
+        def load(self, source, size):
+            if not raylib.IsWindowReady():
+                with pytest.raises(RuntimeError, match="no window is open"):
+                    Font.load(source, max(size, 1))
+                return None
+            if size < 1:
+                with pytest.raises(ValueError, match="at least 1"):
+                    Font.load(source, size)
+                return None
+            font = Font.load(source, size)
+            assert font.valid
+            return font
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(target=fonts)
+        def default(self):
+            return Font.default()
+
+        @rule(target=views, font=fonts)
+        def view(self, font):
+            return font.texture if font is not None else None
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule(font=fonts)
+        def draw(self, font):
+            if font is None:
+                return
+            if font.valid:
+                draw.draw_text_ex(font, "Hi\n!", (1, 2), 12, 1, draw.WHITE)
+                assert draw.measure_text_ex(font, "Hi", 12, 1).x > 0
+            else:
+                with pytest.raises(ValueError, match="holds no glyphs"):
+                    draw.draw_text_ex(font, "Hi", (1, 2), 12, 1, draw.WHITE)
+
+        @rule(font=fonts)
+        def unload(self, font):
+            if font is not None:
+                font.unload()
+                assert font.valid is False
+
+        @rule(obj=st.one_of(consumes(fonts), consumes(views)))
+        def drop(self, obj):
+            self.forget(obj)
+
+        @rule()
+        def collect(self):
+            gc.collect()
+
+        @precondition(lambda self: raylib.IsWindowReady())
+        @rule()
+        def close_window(self):
+            forgotten[0] += sum(1 for f in live(Font) if f.valid and not f.is_default)
+            raylib.CloseWindow()
+            windows["closed"] += 1
+
+        @precondition(lambda self: not raylib.IsWindowReady())
+        @rule()
+        def open_window(self):
+            raylib.InitWindow(64, 64, b"tarnel tests")
+            assert raylib.IsWindowReady(), "raylib could not open the window again"
+            windows["opened"] += 1
+
+        @invariant()
+        def closed_windows_leave_nothing_valid(self):
+            if not raylib.IsWindowReady():
+                assert not any(f.valid for f in live(Font))
+
+        def teardown(self):
+            self.forget_all()
+            if not raylib.IsWindowReady():
+                raylib.InitWindow(64, 64, b"tarnel tests")
+                windows["opened"] += 1
+
+    forgotten = [0]  # atlases that went with a closed window
+    gc.collect()
+    EARLIER[:] = live(Font)
+    log = RaylibLog(raylib, TEXTURE_MADE, TEXTURE_RELEASED)
+    try:
+        run_state_machine_as_test(FontLifetimes, settings=MACHINE_SETTINGS)
+        gc.collect()
+    finally:
+        log.close()
+    # Each window opened makes two textures (rlgl's white one and the built-in font's atlas), and
+    # each closed releases the atlas with the same line (rlgl's texture with a line of its own).
+    made = log.counts[TEXTURE_MADE] - 2 * windows["opened"]
+    released = log.counts[TEXTURE_RELEASED] - windows["closed"]
+    assert made == released + forgotten[0] > 0, (log.counts, windows, forgotten)
+    assert live(Font) == []

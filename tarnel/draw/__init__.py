@@ -27,6 +27,8 @@ from .draw import (
     draw_render_texture,
     draw_sprites,
     draw_text,
+    draw_text_ex,
+    draw_text_pro,
     draw_texture_ex,
     draw_texture_pro,
     draw_texture_rec,
@@ -35,6 +37,7 @@ from .draw import (
     draw_triangle_lines,
     draw_triangles,
     measure_text,
+    measure_text_ex,
 )
 
 LIGHTGRAY = (200, 200, 200, 255)
@@ -125,4 +128,5 @@ __all__ = [
     "draw_triangles",
     "measure_text",
 ]
+__all__ += ["draw_text_ex", "draw_text_pro", "measure_text_ex"]
 __all__ += [name for name, value in list(globals().items()) if name.isupper() and isinstance(value, tuple)]

@@ -2,6 +2,7 @@
 // drawn into, with positions given as Vector2 or pairs and colours as (r, g, b[, a]) sequences.
 #include "_frame/geometry.hpp"
 #include "draw/batch.hpp"
+#include "draw/text.hpp"
 #include "drawtarget/drawtarget.hpp"
 #include "texture/texture.hpp"
 #include "window/window.hpp"
@@ -518,7 +519,8 @@ struct DrawModule : Draw {
         PyObject *dict = PyModule_GetDict(module);
         if (install_functions(dict, nullptr, cstr<full_name>(), functions) < 0 ||
             install_functions(dict, nullptr, cstr<full_name>(), sprite_functions) < 0 ||
-            install_functions(dict, nullptr, cstr<full_name>(), shape_functions) < 0)
+            install_functions(dict, nullptr, cstr<full_name>(), shape_functions) < 0 ||
+            text::install(dict, cstr<full_name>()) < 0)
             return -1;
         return install_functions(dict, nullptr, cstr<full_name>(), batch::functions);
     }

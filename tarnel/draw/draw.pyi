@@ -4,6 +4,7 @@
 from collections.abc import Buffer, Sequence
 
 from tarnel.drawtarget.drawtarget import RenderTexture
+from tarnel.font.font import Font
 from tarnel.texture.texture import Texture
 from tarnel.vector2.vector2 import Vector2
 
@@ -133,6 +134,31 @@ def draw_triangle_lines(
 
 def draw_fps(x: int, y: int) -> None:
     """Draws raylib's frames-per-second counter with its top-left corner at (x, y)."""
+
+def draw_text_ex(
+    font: Font,
+    text: str,
+    position: Vector2 | Sequence[float],
+    font_size: float,
+    spacing: float,
+    tint: Sequence[int],
+) -> None:
+    """Draws `text` in `font` with its top-left corner at `position`, its glyphs scaled to `font_size` pixels and `spacing` pixels apart, tinted; a newline starts a line below. Characters the font lacks are drawn as its '?' (or its first glyph). ValueError for a font released or of a closed window, or text holding a NUL character."""
+
+def draw_text_pro(
+    font: Font,
+    text: str,
+    position: Vector2 | Sequence[float],
+    origin: Vector2 | Sequence[float],
+    rotation: float,
+    font_size: float,
+    spacing: float,
+    tint: Sequence[int],
+) -> None:
+    """Draws `text` as draw_text_ex does, with its point `origin` (from its top-left corner) at `position`, turned by `rotation` degrees (clockwise) about that point."""
+
+def measure_text_ex(font: Font, text: str, font_size: float, spacing: float) -> Vector2:
+    """The size of `text` as draw_text_ex would draw it: the widest line's width and the lines' height, as a Vector2. ValueError for a font released or of a closed window."""
 
 def draw_circles(
     centers: Buffer | Sequence[Vector2 | Sequence[float]],
