@@ -4,7 +4,7 @@ Move the paddle with the arrow keys or the mouse, launch the ball with space, an
 of bricks. Each brick scores by its row and rings a short tone (a Sound, from a WAV file written
 here); a ball that falls past the paddle costs a life, and after the last one the game-over screen
 waits for space to start again. The bricks, the ball and the paddle are cells of one sprite sheet,
-drawn here into a RenderTexture and cut from it with draw_texture_pro. Escape or closing the window
+a PNG painted and saved here at start, then loaded as a texture and cut with draw_texture_pro. Escape or closing the window
 ends the game.
 
 With --frames N it plays N frames by itself at a fixed step (the paddle follows the ball; --miss
@@ -21,8 +21,9 @@ from dataclasses import dataclass
 from pathlib import Path
 
 from tarnel import audio, collision, draw, key, mouse, window
-from tarnel.drawtarget import RenderTexture
+from tarnel.image import Image
 from tarnel.sound import Sound
+from tarnel.texture import Texture
 from tarnel.vector2 import Vector2
 
 WIDTH, HEIGHT = 480, 400
@@ -56,44 +57,63 @@ CELLS = {  # x, y, width, height, as drawn into the sheet (top-left origin)
 
 @dataclass
 class Sheet:
-    """A sprite sheet: a texture and the source rectangle of each cell. A render texture keeps its
-    rows bottom up, so its cells are cut upside down (flipped): from the mirrored row, with a
-    negative height, which draw_texture_pro turns the right way up. A texture loaded from an image
-    file keeps its rows top down and is cut as drawn."""
+    """A sprite sheet: a texture and the source rectangle of each cell."""
 
-    texture: object
-    height: int
-    flipped: bool
-    owner: object = None  # what holds the texture and is released with the sheet
-
-    def source(self, name):
-        x, y, w, h = CELLS[name]
-        return (x, self.height - y - h, w, -h) if self.flipped else (x, y, w, h)
+    texture: Texture
 
     def draw(self, name, x, y, tint=draw.WHITE):
         w, h = CELLS[name][2:]
-        draw.draw_texture_pro(self.texture, self.source(name), (x, y, w, h), (0, 0), 0.0, tint)
+        draw.draw_texture_pro(self.texture, CELLS[name], (x, y, w, h), (0, 0), 0.0, tint)
 
     def unload(self):
-        if self.owner is not None:
-            self.owner.unload()
+        self.texture.unload()
 
 
-def sprites():
-    """The sheet, drawn into a render texture: a grey brick with a white stripe along its top (tinted
-    per row when drawn, so the stripe shows the row's colour itself), the ball and the paddle."""
-    target = RenderTexture(SHEET_W, SHEET_H)
-    with target:
-        draw.clear_background(draw.BLANK)
-        x, y, w, h = CELLS["brick"]
-        draw.draw_rectangle_rounded((x, y, w, h), 0.4, 0, BRICK_GREY)
-        draw.draw_rectangle_rec((x + 4, y + STRIPE_Y, w - 8, 3), draw.WHITE)
-        x, y, w, h = CELLS["ball"]
-        draw.draw_circle_v((x + w / 2, y + h / 2), BALL_R, draw.RAYWHITE)
-        x, y, w, h = CELLS["paddle"]
-        draw.draw_rectangle_rounded((x, y, w, h), 0.8, 0, draw.SKYBLUE)
-        draw.draw_rectangle_rec((x + 6, y + 3, w - 12, 3), draw.WHITE)
-    return Sheet(target.texture, SHEET_H, flipped=True, owner=target)
+def rounded_box(px, py, w, h, radius):
+    """Whether the pixel (px, py) of a w x h cell lies in its box with corners of `radius`."""
+    cx = min(max(px + 0.5, radius), w - radius)
+    cy = min(max(py + 0.5, radius), h - radius)
+    return (px + 0.5 - cx) ** 2 + (py + 0.5 - cy) ** 2 <= radius * radius
+
+
+def cell_pixel(name, px, py):
+    """The colour of pixel (px, py) of a cell, or None where the cell is transparent: a grey brick
+    with a white stripe along its top (tinted per row when drawn, so the stripe shows the row's
+    colour itself), the ball, and the paddle with a highlight."""
+    w, h = CELLS[name][2:]
+    if name == "brick":
+        if not rounded_box(px, py, w, h, 4):
+            return None
+        return draw.WHITE if 4 <= px < w - 4 and STRIPE_Y <= py < STRIPE_Y + 3 else BRICK_GREY
+    if name == "ball":
+        inside = (px + 0.5 - BALL_R) ** 2 + (py + 0.5 - BALL_R) ** 2 <= BALL_R * BALL_R
+        return draw.RAYWHITE if inside else None
+    if not rounded_box(px, py, w, h, h / 2):
+        return None
+    return draw.WHITE if 6 <= px < w - 6 and 3 <= py < 6 else draw.SKYBLUE
+
+
+def write_sprite_sheet(path):
+    """Paints the sheet pixel by pixel, saves it as a PNG (through tarnel's Image) and returns
+    nothing: the game loads it from the file, as it would a sheet made in a paint program."""
+    pixels = bytearray(SHEET_W * SHEET_H * 4)  # RGBA, transparent
+    for name, (x, y, w, h) in CELLS.items():
+        for py in range(h):
+            for px in range(w):
+                colour = cell_pixel(name, px, py)
+                if colour is not None:
+                    at = ((y + py) * SHEET_W + x + px) * 4
+                    pixels[at : at + 4] = bytes(colour)
+    image = Image.from_buffer(pixels, SHEET_W, SHEET_H)
+    image.save(path)
+    image.unload()
+
+
+def sprites(folder):
+    """The sheet: written as a PNG into `folder`, then loaded as a texture."""
+    path = folder / "breakout-sprites.png"
+    write_sprite_sheet(path)
+    return Sheet(Texture.load(path))
 
 
 def write_tone(path, frequency, seconds=0.08, rate=22050):
@@ -123,12 +143,12 @@ def wall():
 
 
 class Game:
-    def __init__(self, sounds_dir):
-        write_tone(sounds_dir / "brick.wav", 880)
-        write_tone(sounds_dir / "paddle.wav", 440)
-        self.brick_sound = Sound.load(str(sounds_dir / "brick.wav"))
-        self.paddle_sound = Sound.load(str(sounds_dir / "paddle.wav"))
-        self.sheet = sprites()
+    def __init__(self, assets):
+        write_tone(assets / "brick.wav", 880)
+        write_tone(assets / "paddle.wav", 440)
+        self.brick_sound = Sound.load(str(assets / "brick.wav"))
+        self.paddle_sound = Sound.load(str(assets / "paddle.wav"))
+        self.sheet = sprites(assets)
         self.best = 0
         self.restart()
 
@@ -259,15 +279,14 @@ def autopilot(game, frame, miss):
 def play(frames=None, screenshot=None, miss=False):
     """Runs the game until the window closes, or for `frames` frames by itself. Returns the game's
     figures."""
-    window.set_trace_log_level(window.LOG_WARNING)
     window.init_window(WIDTH, HEIGHT, "tarnel: breakout")
     window.set_target_fps(60 if frames is None else 0)  # a run by itself goes as fast as it can
     audio.init_audio_device()
     game = None
     frame = 0
     try:
-        with tempfile.TemporaryDirectory() as sounds_dir:
-            game = Game(Path(sounds_dir))
+        with tempfile.TemporaryDirectory() as assets:
+            game = Game(Path(assets))
         while not window.window_should_close() and (frames is None or frame < frames):
             if frames is None:
                 dt = min(window.get_frame_time(), 1 / 30)
