@@ -1,6 +1,7 @@
 // Music: a raylib music stream, decoded from its file's bytes a piece at a time while it plays.
 #include "_frame/file.hpp"
 #include "_frame/frame.hpp"
+#include "music/trackers.hpp"
 
 #include <climits>
 #include <cmath>
@@ -13,7 +14,7 @@ using namespace tarnel;
 
 struct MusicVTable;
 
-/// The instance record. raylib's WAV, OGG, MP3 and FLAC players read the file's bytes as they
+/// The instance record. raylib's WAV, OGG and MP3 players read the file's bytes as they
 /// play (LoadMusicStreamFromMemory keeps a pointer to them), so the bytes live here as long as
 /// the stream; the QOA, XM and MOD players copy what they need, and `data` is then null.
 struct MusicObject {
@@ -42,8 +43,7 @@ struct Format {
     bool streams_from_bytes;
 };
 constexpr Format formats[] = {
-    {".wav", true}, {".ogg", true}, {".mp3", true},  {".flac", true},
-    {".qoa", false}, {".xm", false}, {".mod", false},
+    {".wav", true}, {".ogg", true}, {".mp3", true}, {".qoa", false}, {".xm", false}, {".mod", false},
 };
 
 /// raylib's MOD player copies the file and refuses one of 32 MiB or more, leaking the copy.
@@ -54,7 +54,7 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
         return {
             .tp_dealloc = dealloc,
             .tp_doc = InitParameters<>::class_doc_with<
-                name, "Music streamed from a file (WAV, OGG, MP3, FLAC, QOA, XM or MOD), decoded a piece "
+                name, "Music streamed from a file (WAV, OGG, MP3, QOA, XM or MOD), decoded a piece "
                       "at a time while it plays.\n\nMusic.load makes one; Music() is an empty object that "
                       "plays nothing. Call update() once a frame while it plays. Released by unload() or "
                       "when the object goes; safe to release after the audio device has closed.">,
@@ -107,9 +107,12 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
     /// must be at least one frame and fit raylib's signed 32-bit frame arithmetic:
     /// GetMusicTimePlayed takes the frames played modulo the length as an int, which divides by
     /// zero for an empty file (SIGFPE) and by -1 for a length of 2^32-1.
+    ///
+    /// The players write 16-bit or 32-bit samples; a WAV file of another sample size (8 bits, or a
+    /// damaged header's 64) gets a stream that UpdateMusicStream never fills, or copies past.
     static bool playable(const ::Music &m) noexcept {
         return m.ctxData && m.stream.buffer && m.stream.sampleRate > 0 && m.frameCount > 0 &&
-               m.frameCount <= INT_MAX;
+               m.frameCount <= INT_MAX && (m.stream.sampleSize == 16 || m.stream.sampleSize == 32);
     }
 
     static PyObject *load(const file::FilePath &path) noexcept {
@@ -120,10 +123,12 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
         char ext[8];
         const Format *format = format_of(path, ext);
         if (!format) {
-            file::refuse_file(path, "not a music format raylib plays (WAV, OGG, MP3, FLAC, QOA, XM, MOD)");
+            file::refuse_file(path, "not a music format raylib plays (WAV, OGG, MP3, QOA, XM, MOD)");
             return nullptr;
         }
-        if (bytes.size() == 0 || (std::strcmp(ext, ".mod") == 0 && bytes.size() >= mod_limit)) {
+        const bool is_xm = std::strcmp(ext, ".xm") == 0, is_mod = std::strcmp(ext, ".mod") == 0;
+        if (bytes.size() == 0 || (is_mod && (bytes.size() >= mod_limit || !music::mod_playable(bytes.data(), bytes.size()))) ||
+            (is_xm && !music::xm_playable(bytes.data(), bytes.size()))) {
             file::refuse_file(path, "cannot decode music file");
             return nullptr;
         }
@@ -212,7 +217,7 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
 
     static constexpr FunctionDef methods[] = {
         static_method<"load", load, file::Path<"file_name">>().returning("Music").doc(
-            "The music in the file file_name (WAV, OGG, MP3, FLAC, QOA, XM or MOD, told by its extension).\n\n"
+            "The music in the file file_name (WAV, OGG, MP3, QOA, XM or MOD, told by its extension).\n\n"
             "FileNotFoundError (or another OSError) naming the file when it cannot be read; ValueError "
             "naming it when raylib cannot decode it; RuntimeError with no audio device open."),
         method<"play", call_with_record<PlayMusicStream, object>>().doc(
