@@ -83,15 +83,23 @@ FORMATS = ["wav", "ogg", "mp3", "qoa", "xm", "mod"]
 @pytest.mark.parametrize("ext", FORMATS)
 def test_damaged_files_never_crash_the_player(ext, seeds, tmp_path):
     rng = random.Random(f"{os.environ.get('TARNEL_FUZZ_SEED', 'tarnel')} music {ext}")
-    # The seeds themselves load and play.
-    for i, (data, _) in enumerate(seeds[ext]):
-        (tmp_path / f"seed{i}.{ext}").write_bytes(data)
+    # The seeds themselves load and play, but for the ADPCM WAV files: raylib streams WAV files of
+    # 16, 24 and 32-bit samples only, and those are refused (damaged, they still reach the decoder).
+    paths = [str(tmp_path / f"seed{i}.{ext}") for i in range(len(seeds[ext]))]
+    for path, (data, _) in zip(paths, seeds[ext]):
+        open(path, "wb").write(data)
     seeds_run = run_python(
-        PLAYER.replace("paths", repr([str(tmp_path / f"seed{i}.{ext}") for i in range(len(seeds[ext]))]))
-        + "\nprint(all(Music.load(p).valid for p in sys.argv[1:]))",
-        argv=[str(tmp_path / f"seed{i}.{ext}") for i in range(len(seeds[ext]))],
+        PLAYER.replace("paths", repr(paths))
+        + """
+for path in paths:
+    try:
+        print(Music.load(path).valid)
+    except ValueError:
+        print("refused")
+""".replace("paths", repr(paths))
     )
-    assert seeds_run.stdout.split()[-1] == "True"
+    expected = ["True"] * len(paths) if ext != "wav" else ["True"] * 3 + ["refused"] * 2
+    assert seeds_run.stdout.split()[-len(paths) :] == expected
     files = []
     for i in range(MUTATIONS_PER_FORMAT):
         data, fields = seeds[ext][i % len(seeds[ext])]
