@@ -103,7 +103,9 @@ class Report:
         ]
 
     def rows(self, group: str) -> list[str]:
-        ops = {"audio": ("update",), "draw": cases.DRAW_OPS, "mouse": cases.MOUSE_OPS}.get(group, cases.OPS)
+        ops = {"audio": ("update", "music_update"), "draw": cases.DRAW_OPS, "mouse": cases.MOUSE_OPS}.get(
+            group, cases.OPS
+        )
         return [op for op in ops if any(name.startswith(f"{group}/{op}/") for name in self.defined)]
 
     def why_missing(self, name: str) -> str:

@@ -179,9 +179,12 @@ class Writer:
         self.abc = set()
         self.extensions = set()
         self.imports = set()
+        self.plain_imports = set()  # modules imported whole (os, for os.PathLike)
 
     def type_text(self, text):
         """A type as written in an annotation, noting what it needs imported."""
+        if "os.PathLike" in text:
+            self.plain_imports.add("os")
         for word in re.findall(r"[A-Za-z_]\w*", text):
             if word in ("Literal", "Protocol"):
                 self.typing.add(word)
@@ -336,7 +339,7 @@ class Writer:
             elif is_function(value):
                 self.function(value, "", method=False)
         # The imports in isort's groups: the standard library, typing_extensions, the package.
-        standard = []
+        standard = [f"import {name}\n" for name in sorted(self.plain_imports)]
         if self.abc:
             standard.append(f"from collections.abc import {', '.join(sorted(self.abc))}\n")
         if self.typing:

@@ -43,7 +43,10 @@ def write_tone(path, seconds, *, rate=22050, channels=1, width=2):
     peak = {1: 100, 2: 9000, 4: 1 << 28}[width]
     fmt = {1: "B", 2: "h", 4: "i"}[width]
     offset = 128 if width == 1 else 0
-    one = [struct.pack("<" + fmt, offset + int(peak * math.sin(i * 2 * math.pi * 440 / rate))) for i in range(frames)]
+    one = [
+        struct.pack("<" + fmt, offset + int(peak * math.sin(i * 2 * math.pi * 440 / rate)))
+        for i in range(frames)
+    ]
     with wave.open(str(path), "wb") as w:
         w.setnchannels(channels)
         w.setsampwidth(width)
@@ -487,7 +490,9 @@ def qoa_file(raylib, files, tmp_path):
 @pytest.mark.parametrize("name", PLAYS)
 def test_damaged_files_that_hung_or_crashed_the_player_play(tmp_path, qoa_file, name):
     path = tmp_path / name
-    path.write_bytes(PLAYS[name] if PLAYS[name] is not None else qoa_file[:4] + (1 << 24).to_bytes(4, "big") + qoa_file[8:])
+    path.write_bytes(
+        PLAYS[name] if PLAYS[name] is not None else qoa_file[:4] + (1 << 24).to_bytes(4, "big") + qoa_file[8:]
+    )
     proc = run_python(
         OPEN_DEVICE
         + f"""

@@ -127,7 +127,8 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
             return nullptr;
         }
         const bool is_xm = std::strcmp(ext, ".xm") == 0, is_mod = std::strcmp(ext, ".mod") == 0;
-        if (bytes.size() == 0 || (is_mod && (bytes.size() >= mod_limit || !music::mod_playable(bytes.data(), bytes.size()))) ||
+        if (bytes.size() == 0 ||
+            (is_mod && (bytes.size() >= mod_limit || !music::mod_playable(bytes.data(), bytes.size()))) ||
             (is_xm && !music::xm_playable(bytes.data(), bytes.size()))) {
             file::refuse_file(path, "cannot decode music file");
             return nullptr;
@@ -204,8 +205,9 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
         property<"length", length>().doc("The music's length in seconds (0.0 when empty)."),
         property<"time_played", time_played>().doc(
             "How far the music has played, in seconds (what the device has taken of the stream)."),
-        property<"looping", looping, set_looping>().typed("bool (settable)").doc(
-            "Whether the music starts again at its end (True at first); a bool."),
+        property<"looping", looping, set_looping>()
+            .typed("bool (settable)")
+            .doc("Whether the music starts again at its end (True at first); a bool."),
         cached<"volume", &object::volume, SetMusicVolume>::property().doc(
             "The volume last set through this object, 0.0-1.0 (1.0 at first); setting it sets raylib's."),
         cached<"pitch", &object::pitch, SetMusicPitch>::property().doc(
@@ -235,7 +237,8 @@ struct MusicClass : Class<MusicClass, "music", "Music", MusicObject, MusicVTable
         method<"unload", c_unload>().doc("Releases the music (once; later calls do nothing)."),
     };
 
-    static constexpr fixed_string pickling_refused = "self._raw cannot be converted to a Python object for pickling";
+    static constexpr fixed_string pickling_refused =
+        "self._raw cannot be converted to a Python object for pickling";
 };
 
 PyObject *load_native(PyObject *file_name) noexcept {

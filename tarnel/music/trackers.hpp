@@ -24,8 +24,8 @@ struct Bytes {
 inline bool xm_playable(const unsigned char *data, std::size_t size) noexcept {
     const Bytes b{data, size};
     // jar_xm's own first check; raylib then frees a context that was never made.
-    if (size < 60 || std::memcmp(data, "Extended Module: ", 17) != 0 || data[37] != 0x1A || data[58] != 0x04 ||
-        data[59] != 0x01)
+    if (size < 60 || std::memcmp(data, "Extended Module: ", 17) != 0 || data[37] != 0x1A ||
+        data[58] != 0x04 || data[59] != 0x01)
         return false;
     const unsigned length = b.u16(64), restart = b.u16(66), channels = b.u16(68), patterns = b.u16(70),
                    instruments = b.u16(72), tempo = b.u16(76), bpm = b.u16(78);
@@ -79,7 +79,8 @@ inline bool xm_playable(const unsigned char *data, std::size_t size) noexcept {
         at += b.u32(at);
         std::uint64_t total = 0;
         for (unsigned s = 0; s < samples; ++s) {
-            const std::uint32_t length_bytes = b.u32(at), loop_start = b.u32(at + 4), loop_length = b.u32(at + 8);
+            const std::uint32_t length_bytes = b.u32(at), loop_start = b.u32(at + 4),
+                                loop_length = b.u32(at + 8);
             const unsigned flags = b.u8(at + 14);
             // Loops are played between their points without checking them against the length.
             if ((flags & 3) != 0 && std::uint64_t{loop_start} + loop_length > length_bytes) return false;
@@ -102,7 +103,8 @@ inline bool mod_playable(const unsigned char *data, std::size_t size) noexcept {
     static constexpr const char *signatures[] = {"M!K!", "M.K.", "FLT4", "FLT8", "4CHN", "6CHN", "8CHN",
                                                  "10CH", "12CH", "14CH", "16CH", "18CH", "20CH", "22CH",
                                                  "24CH", "26CH", "28CH", "30CH", "32CH"};
-    static constexpr unsigned channel_counts[] = {4, 4, 4, 8, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 32};
+    static constexpr unsigned channel_counts[] = {4,  4,  4,  8,  4,  6,  8,  10, 12, 14,
+                                                  16, 18, 20, 22, 24, 26, 28, 30, 32};
     unsigned channels = 0;
     for (std::size_t i = 0; i < sizeof signatures / sizeof *signatures; ++i)
         if (std::memcmp(data + 1080, signatures[i], 4) == 0) channels = channel_counts[i];
