@@ -969,6 +969,8 @@ def namespace() -> dict:
         "particles": particles,
         "open_tarnel_stream": open_tarnel_stream,
         "open_raylib_stream": open_raylib_stream,
+        "open_tarnel_music": open_tarnel_music,
+        "open_raylib_music": open_raylib_music,
         "open_tarnel_window": open_tarnel_window,
         "open_raylib_window": open_raylib_window,
     }

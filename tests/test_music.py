@@ -165,6 +165,25 @@ def test_files_raylib_cannot_play_are_refused_naming_them(tmp_path, name):
     assert repr(str(path)) in str(info.value)
 
 
+@pytest.mark.parametrize("rate", [1, 2, 3])
+def test_absurdly_low_sample_rates_stream_at_once(tmp_path, rate):
+    # A Sound of such a file is converted whole to the device's rate (24,000 times as many frames
+    # at 2 Hz); music is resampled a piece at a time by the mixer, which costs no more than usual.
+    path = tmp_path / "slow.wav"
+    path.write_bytes(hostile_wav(rate=rate))
+    m = Music.load(path)
+    assert m.length == pytest.approx(100 / rate)
+    m.play()
+    start = time.monotonic()
+    for _ in range(10):
+        m.update()
+    m.seek(m.length / 2)
+    m.update()
+    assert time.monotonic() - start < 1.0
+    assert 0.0 <= m.time_played <= m.length
+    m.unload()
+
+
 def test_a_missing_file_or_a_directory_is_refused_naming_it(tmp_path):
     with pytest.raises(FileNotFoundError) as info:
         Music.load(tmp_path / "missing.ogg")
