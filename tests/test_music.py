@@ -474,6 +474,12 @@ PLAYS = {
     # a format dr_wav opens but cannot decode (tag 0x1234): UpdateMusicStream's loop rewound and
     # read nothing forever, holding the audio lock
     "unknown.wav": hostile_wav(tag=0x1234, bits=24, channels=2, data=bytes(6000)),
+    # a pattern of 255 rows: jar_xm's estimate of its memory left out the alignment of its parts,
+    # and its table of row loops ended past the allocation (glibc aborts on freeing it)
+    "255-rows.xm": xm_with(rows=255),
+    # a jump back to the first position at the end of the song: it never comes back to its start
+    # as jar_mod counts it, and measuring its length never ended
+    "jump.mod": mod_with(1084 + 63 * 16 + 8, bytes([0, 0, 0x0B, 0x00])),
     # a QOA file whose header claims 2^24 samples: qoaplay read frames on past the data
     "claims.qoa": None,
 }
