@@ -460,8 +460,6 @@ HOSTILE = {
     "missing-pattern.xm": xm_with(order0=5),
     # the order table's check counts in 8 bits: a song of 256 positions never ends it
     "long-song.xm": xm_with(length=256),
-    # the row after the last of a 256-row pattern indexes past jar_xm's table of row loops
-    "256-rows.xm": xm_with(rows=256),
     # a pattern break to row 99 (D99) reads past the patterns
     "break.mod": mod_with(1084 + 4, bytes([0, 0, 0x0D, 0x99])),
     # an order entry of 200 (with the 201 patterns it needs) loads pattern pointers past jar_mod's
@@ -477,6 +475,7 @@ PLAYS = {
     # a pattern of 255 rows: jar_xm's estimate of its memory left out the alignment of its parts,
     # and its table of row loops ended past the allocation (glibc aborts on freeing it)
     "255-rows.xm": xm_with(rows=255),
+    "256-rows.xm": xm_with(rows=256),
     # a jump back to the first position at the end of the song: it never comes back to its start
     # as jar_mod counts it, and measuring its length never ended
     "jump.mod": mod_with(1084 + 63 * 16 + 8, bytes([0, 0, 0x0B, 0x00])),

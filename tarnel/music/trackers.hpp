@@ -41,9 +41,8 @@ inline bool xm_playable(const unsigned char *data, std::size_t size) noexcept {
     std::size_t at = 60 + std::size_t{b.u32(60)};
     for (unsigned p = 0; p < patterns; ++p) {
         const unsigned rows = b.u16(at + 5), packed = b.u16(at + 7);
-        // Rows index a table of 256 a song position, which the row after the last of a pattern of
-        // 256 (FastTracker's most) indexes past: jar_xm plays 255 at most.
-        if (rows == 0 || rows > 255) return false;
+        // jar_xm keeps a table of 256 rows a song position (FastTracker's most rows a pattern).
+        if (rows == 0 || rows > 256) return false;
         at += b.u32(at);
         // jar_xm unpacks into rows x channels slots without counting them, its offset in 16 bits.
         const std::size_t slots = std::size_t{rows} * channels;
