@@ -397,6 +397,7 @@ def op_label(op: str, n: int) -> str:
         "frame": f"game frame ({PARTICLES:,} particles)",
         "frame_batched": f"game frame, one ({PARTICLES:,}, {n}) array",
         "update": f"update(buffer, {AUDIO_FRAMES} frames)",
+        "music_update": f"Music.update() ({MUSIC_SECONDS} s WAV, 44.1 kHz stereo, looping)",
         "draw_circle_v": "draw_circle_v(Vector2, 10.0, colour)",
         "draw_text": f"draw_text({DRAW_TEXT!r}, 4, 4, 20, colour)",
         "clear_background": "clear_background(colour)",
@@ -700,6 +701,73 @@ def _audio_cases() -> list[Case]:
             _returned_none,
         ),
     ]  # ---------------------------------------------------------------------------------------------
+
+
+# Music: Music.update against raylib's CFFI UpdateMusicStream, on the same WAV file
+# ---------------------------------------------------------------------------------------------
+
+MUSIC_SECONDS = 10
+
+
+def music_file() -> str:
+    """A WAV file of a tone (written once, in the temporary folder) for the music cases."""
+    import math
+    import struct
+    import tempfile
+    import wave
+
+    path = os.path.join(tempfile.gettempdir(), f"tarnel-bench-music-{MUSIC_SECONDS}s.wav")
+    if not os.path.exists(path):
+        one = b"".join(struct.pack("<hh", *(2 * [int(8000 * math.sin(i * 0.0627))])) for i in range(44100))
+        with wave.open(path, "wb") as w:
+            w.setnchannels(2), w.setsampwidth(2), w.setframerate(44100)
+            w.writeframes(one * MUSIC_SECONDS)
+    return path
+
+
+def open_tarnel_music():
+    """A playing tarnel Music, the device opened through the libraylib the module links."""
+    from tarnel.music.music import Music
+
+    open_tarnel_stream().unload()  # opens the device as the stream case does
+    music = Music.load(music_file())
+    music.play()
+    return music
+
+
+def open_raylib_music():
+    """A playing music stream of raylib's CFFI bindings (their own raylib)."""
+    from raylib import rl
+
+    open_raylib_stream()
+    music = rl.LoadMusicStream(music_file().encode())
+    rl.PlayMusicStream(music)
+    return music
+
+
+def _music_cases() -> list[Case]:
+    return [
+        Case("audio", "music_update", "tarnel", "m = open_tarnel_music()", "m.update()", _returned_none),
+        Case(
+            "audio",
+            "music_update",
+            "pyray",
+            "import pyray\nm = open_raylib_music()",
+            "pyray.update_music_stream(m)",
+            _returned_none,
+        ),
+        Case(
+            "audio",
+            "music_update",
+            "rl",
+            "from raylib import rl\nm = open_raylib_music()",
+            "rl.UpdateMusicStream(m)",
+            _returned_none,
+        ),
+    ]
+
+
+# ---------------------------------------------------------------------------------------------
 
 
 # Drawing: tarnel.draw against raylib's CFFI bindings, each on a window of its own raylib
@@ -1055,6 +1123,7 @@ def all_cases() -> list[Case]:
     return (
         cases
         + _audio_cases()
+        + _music_cases()
         + _draw_cases()
         + _sprite_cases()
         + _load_texture_cases()
@@ -1070,6 +1139,8 @@ def namespace() -> dict:
         "particles": particles,
         "open_tarnel_stream": open_tarnel_stream,
         "open_raylib_stream": open_raylib_stream,
+        "open_tarnel_music": open_tarnel_music,
+        "open_raylib_music": open_raylib_music,
         "open_tarnel_window": open_tarnel_window,
         "open_raylib_window": open_raylib_window,
         "sprite_png": sprite_png,

@@ -103,7 +103,9 @@ class Report:
         ]
 
     def rows(self, group: str) -> list[str]:
-        ops = {"audio": ("update",), "draw": cases.DRAW_OPS, "mouse": cases.MOUSE_OPS}.get(group, cases.OPS)
+        ops = {"audio": ("update", "music_update"), "draw": cases.DRAW_OPS, "mouse": cases.MOUSE_OPS}.get(
+            group, cases.OPS
+        )
         return [op for op in ops if any(name.startswith(f"{group}/{op}/") for name in self.defined)]
 
     def why_missing(self, name: str) -> str:
@@ -243,11 +245,12 @@ class Report:
                 "raylib (rl) is the bare CFFI call."
             ),
             (
-                "- The audio stream plays on the headless (null ALSA) device: raylib refills a sub-buffer "
+                "- The audio stream and the music play on the headless device (a PulseAudio null sink, "
+                "or ALSA's null device where pulseaudio is missing): raylib refills a sub-buffer "
                 'only when one has been played, so most calls take raylib\'s "buffer not available" path, '
-                "the same on every side; the time includes waiting for raylib's audio lock, which the "
-                "mixing thread holds most of the time on that device, so the instruction counts (main "
-                "thread only) are the figures to compare."
+                "the same on every side (for the music, a decoded piece now and then); the time includes "
+                "waiting for raylib's audio lock, which the mixing thread holds much of the time, so the "
+                "instruction counts (main thread only) are the figures to compare."
             ),
             (
                 f"- Drawing: each library draws on a {cases.DRAW_WINDOW}×{cases.DRAW_WINDOW} window of its own "

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# headless.sh CMD [ARGS...]: runs CMD with sound sent to ALSA's null device and, when DISPLAY is
-# unset, on a virtual X screen (Xvfb, 24-bit; TARNEL_HEADLESS=1 says so) that is stopped
-# afterwards. Exits with CMD's status.
+# headless.sh CMD [ARGS...]: runs CMD with sound sent to a private PulseAudio server's null sink
+# (ALSA's null device when pulseaudio is missing or fails to start) and, when DISPLAY is unset, on
+# a virtual X screen (Xvfb, 24-bit; TARNEL_HEADLESS=1 says so). Both are stopped afterwards. Exits
+# with CMD's status.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -23,25 +24,60 @@ else
     export ALSA_CONFIG_PATH="$HERE/alsa-null.conf"
 fi
 
-# --- screen: a private Xvfb on a free display, unless there already is one --------------------
-if [[ -n ${DISPLAY:-} ]]; then
-    exec "$@"
-fi
-command -v Xvfb >/dev/null || { echo "headless: Xvfb missing (apt-get install xvfb)" >&2; exit 1; }
-
 tmp=$(mktemp -d)
 xvfb_pid=
+pulse_pid=
 # shellcheck disable=SC2317  # called by the EXIT trap
 cleanup() {
-    if [[ -n $xvfb_pid ]]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
+    for pid in $xvfb_pid $pulse_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+
+# --- sound, paced: ALSA's null device takes samples as fast as they come, so playback never
+# advances in real time (a music's time_played stays 0, a sound never ends). A PulseAudio server of
+# our own with a null sink consumes them at the sink's rate, as a sound card does; miniaudio tries
+# PulseAudio before ALSA. One server per invocation, its socket in a private XDG_RUNTIME_DIR, so
+# that parallel runs never share one. -n: no default configuration (it would look for hardware);
+# HOME points at the temporary folder so that the server writes no cookie or state into the
+# user's. As root, pulseaudio warns that it is meant for --system, but runs.
+if command -v pulseaudio >/dev/null; then
+    mkdir -p "$tmp/run"
+    chmod 700 "$tmp/run"
+    printf 'autospawn = no\n' >"$tmp/client.conf"
+    HOME=$tmp XDG_RUNTIME_DIR=$tmp/run pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --log-target=stderr \
+        --load="module-null-sink sink_name=tarnel_null" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$tmp/run/native" \
+        2>"$tmp/pulse.log" </dev/null &
+    pulse_pid=$!
+    for _ in $(seq 100); do
+        [[ -S $tmp/run/native ]] && break
+        kill -0 "$pulse_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [[ -S $tmp/run/native ]]; then
+        export XDG_RUNTIME_DIR=$tmp/run PULSE_SERVER=unix:$tmp/run/native PULSE_CLIENTCONFIG=$tmp/client.conf
+    else
+        echo "headless: pulseaudio did not start; sound goes to ALSA's null device:" >&2
+        cat "$tmp/pulse.log" >&2
+        kill "$pulse_pid" 2>/dev/null || true
+        pulse_pid=
+    fi
+fi
+
+# --- screen: a private Xvfb on a free display, unless there already is one --------------------
+if [[ -n ${DISPLAY:-} ]]; then
+    status=0
+    "$@" || status=$?
+    exit "$status"
+fi
+command -v Xvfb >/dev/null || { echo "headless: Xvfb missing (apt-get install xvfb)" >&2; exit 1; }
 
 # -displayfd: Xvfb picks a free display itself and writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \

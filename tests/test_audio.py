@@ -101,7 +101,8 @@ def test_volume_bounds_and_no_device():
 def test_device_that_cannot_open_gives_raylibs_reason(tmp_path):
     conf = tmp_path / "alsa.conf"
     conf.write_text("pcm.!default { type hw card 99 }\n")
-    env = dict(os.environ, ALSA_CONFIG_PATH=str(conf))
+    # and no PulseAudio server (the headless runner starts one, which miniaudio would try first)
+    env = dict(os.environ, ALSA_CONFIG_PATH=str(conf), PULSE_SERVER="unix:" + str(tmp_path / "no-server"))
     code = PRELUDE + textwrap.dedent("""
     window.set_trace_log_level(window.LOG_WARNING)
     refused(audio.init_audio_device, RuntimeError, "raylib could not open the audio device: AUDIO: Failed")

@@ -1,5 +1,5 @@
 """Lifetimes as Hypothesis state machines: random sequences of making, using, releasing and
-dropping sounds, aliases, their stream wrappers and audio streams, with garbage collection and the
+dropping sounds, aliases, their stream wrappers, audio streams and music, with garbage collection and the
 audio device closed and opened again; and of render textures, their attachment views and drawing,
 with the window closed and opened again. Nothing may crash (nor, under `make test-asan`, draw a
 report), and every resource is released exactly once: raylib's own log counts the streams and
@@ -35,6 +35,7 @@ from tarnel import draw
 from tarnel.drawtarget import RenderTexture
 from tarnel.font import Font
 from tarnel.image import Image
+from tarnel.music import Music
 from tarnel.pcmfeed import AudioStream
 from tarnel.sound import Sound
 from tarnel.texture import Texture
@@ -169,6 +170,37 @@ def test_audio_lifetimes(audio_device, sound_path):
         @rule(obj=st.one_of(consumes(sounds), consumes(streams)))
         def drop(self, obj):
             self.forget(obj)
+
+        # Music streamed from the same file: its stream is counted in raylib's log with the others.
+        musics = Bundle("musics")
+
+        @rule(target=musics)
+        def load_music(self):
+            if not raylib.IsAudioDeviceReady():
+                with pytest.raises(RuntimeError):
+                    Music.load(sound_path)
+                return Music()
+            return Music.load(sound_path)
+
+        @rule(
+            music=musics,
+            action=st.sampled_from(["play", "stop", "pause", "resume", "update"]),
+            position=st.floats(-1.0, 20.0),
+        )
+        def control_music(self, music, action, position):
+            getattr(music, action)()
+            music.seek(position)
+            music.volume = 0.5
+            assert 0.0 <= music.time_played <= max(music.length, 0.0)
+
+        @rule(music=musics)
+        def unload_music(self, music):
+            music.unload()
+            assert music.valid is False
+
+        @rule(music=consumes(musics))
+        def drop_music(self, music):
+            self.forget(music)
 
         @rule()
         def collect(self):

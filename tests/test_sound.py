@@ -876,7 +876,8 @@ os.mkfifo(fifo)
 def test_load_from_a_fifo_fed_by_another_thread(tmp_path, write_wav):
     """The file is read with the interpreter lock released: a FIFO whose writer is a thread of the
     same program needs that thread to run while the load waits (held, both hung for ever)."""
-    data = open(write_wav(4800, rate=48000), "rb").read()
+    path = write_wav(4800, rate=48000)
+    data = open(path, "rb").read()
     proc = run_python(
         OPEN_DEVICE
         + FIFO_READER
@@ -890,8 +891,9 @@ writer = threading.Thread(target=feed)
 writer.start()
 s = Sound.load(fifo)
 writer.join()
-print(s.valid, s.frame_count)
+# the same samples as from the plain file (at the device's rate)
+print(s.valid, s.frame_count == Sound.load({str(path)!r}).frame_count > 0)
 """,
         argv=[str(tmp_path / "fifo.wav")],
     )
-    assert proc.stdout.split()[-2:] == ["True", "4800"]
+    assert proc.stdout.split()[-2:] == ["True", "True"]

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tarnel::file {
 
@@ -97,6 +98,12 @@ class Bytes {
     std::size_t size() const noexcept { return size_; }
     /// The size as raylib's Load*FromMemory take it (the reads are bounded to fit).
     int int_size() const noexcept { return static_cast<int>(size_); }
+
+    /// Hands the bytes over to the caller, who frees them with PyMem_RawFree; leaves this empty.
+    unsigned char *release() noexcept {
+        size_ = 0;
+        return std::exchange(data_, nullptr);
+    }
 
     /// Takes over `data` (from PyMem_RawMalloc), freeing what it held.
     void reset(unsigned char *data, std::size_t size) noexcept {

@@ -1,0 +1,5 @@
+"""Music streamed from files while it plays."""
+
+from .music import Music
+
+__all__ = ["Music"]
