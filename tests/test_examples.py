@@ -2,7 +2,9 @@
 child interpreter on the test session's screen."""
 
 import importlib.util
+import os
 import re
+import shutil
 from pathlib import Path
 
 import pytest
@@ -24,20 +26,27 @@ def test_demo_plays_a_scripted_run(raylib, tmp_path):
     demo = ROOT / "examples" / "demo.py"
     proc = run_python(
         f"import runpy; runpy.run_path({str(demo)!r}, run_name='__main__')",
-        argv=["--scripted", "--frames", "40", "--screenshot", str(shot)],
+        argv=["--scripted", "--frames", "75", "--screenshot", str(shot)],
     )
-    summary = dict(re.findall(r"^  (\w[\w ]*?)\s{2,}(\S+)", proc.stdout, re.MULTILINE))
-    assert summary["frames"] == "40" and summary["particles"] == "300"
-    assert int(summary["tone chunks"]) >= 2
+    summary = dict(re.findall(r"^  (\w[\w ]*?)\s{2,}(.+)$", proc.stdout, re.MULTILINE))
+    assert summary["frames"] == "75" and summary["particles"] == "1500"
+    assert int(summary["tone chunks"].split()[0]) >= 2
+    if os.environ.get("PULSE_SERVER"):  # a sink that plays in real time (scripts/headless.sh)
+        assert float(summary["music played"].split()[0]) > 0.5
+    if shutil.which("xdotool") and os.environ.get("DISPLAY"):  # the script's input, through X
+        assert summary["pilot"] == "Ada L."
+        assert int(summary["mouse steered"].split()[0]) >= 20
+        assert summary["shots fired"].startswith("1 ")
 
     demo = load_demo()
     size, pixels = png_pixels(raylib, shot)
     assert size == (800, 450)
     seen = set(pixels)
     background = (*demo.BACKGROUND, 255)
-    assert pixels.count(background) > len(pixels) // 2  # the scene, drawn from the render texture
-    assert demo.draw.RAYWHITE in seen  # the ship
-    assert sum(colour in seen for colour in demo.PARTICLE_COLOURS) >= 4
+    assert pixels.count(background) > len(pixels) // 2  # the world, drawn through the camera
+    assert demo.draw.RAYWHITE in seen  # the ship, from the sprite sheet
+    assert sum(colour in seen for colour in demo.PARTICLE_COLOURS) >= 4  # particles, tinted sprites
+    assert demo.draw.GOLD in seen  # the score, in the TrueType font
 
 
 def usage_blocks():
