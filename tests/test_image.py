@@ -460,3 +460,32 @@ def test_compressed_levels_not_in_whole_blocks_are_refused(tmp_path):
     # 16x4, then 8x2 (half a block high): one level kept
     (tmp_path / "mips.dds").write_bytes(dds_bytes(16, 4, bytes(64), fourcc=b"DXT1", mipmaps=3, linear=32))
     assert Image.load(tmp_path / "mips.dds").mipmaps == 1
+
+
+@pytest.mark.parametrize("suffix", [".png", ".bmp"])
+def test_save_into_a_fifo_read_by_another_thread(tmp_path, suffix):
+    """The file is written with the interpreter lock released: the thread reading the FIFO runs
+    while save waits for it (held, both hung for ever). raylib's BMP writer opens the file itself,
+    after tarnel has made it: the reader reads the FIFO until the image arrives."""
+    proc = run_python(
+        """
+import faulthandler, os, sys, threading, time
+faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with its stacks
+from tarnel.image import Image
+fifo = sys.argv[1]
+os.mkfifo(fifo)
+read = []
+def drain():
+    time.sleep(0.2)  # save is waiting by now, and this thread needs the lock to go on
+    while not read or not read[-1]:
+        with open(fifo, "rb") as f:
+            read.append(f.read())
+reader = threading.Thread(target=drain)
+reader.start()
+Image(4, 3, (9, 8, 7, 255)).save(fifo)
+reader.join()
+print(read[-1][:2] in (b"BM", b"\\x89P"), len(read[-1]) > 40)
+""",
+        argv=[str(tmp_path / f"fifo{suffix}")],
+    )
+    assert proc.stdout.split()[-2:] == ["True", "True"]

@@ -376,9 +376,23 @@ struct ImageClass : Class<ImageClass, "image", "Image", image::object, image::VT
             MemFree(encoded);
         } else {
             // raylib's other writers open the file themselves: it is made (or emptied) here first, so
-            // that a path that cannot be written raises the system's reason.
+            // that a path that cannot be written raises the system's reason. The writer then runs with
+            // the interpreter lock released, as every file operation here does (a slow file system
+            // or a FIFO must not stop the other threads), on pixels of its own that no other thread
+            // can free or change meanwhile.
+            if (!made) {
+                out = ImageCopy(out);
+                made = true;
+                if (!out.data) [[unlikely]]
+                    return PyErr_NoMemory();
+            }
             ok = file::write_file(path, nullptr, 0);
-            if (ok && !ExportImage(out, path.c_str())) ok = file::os_error(path, EIO);
+            if (ok) {
+                PyThreadState *released = PyEval_SaveThread();
+                bool exported = ExportImage(out, path.c_str());
+                PyEval_RestoreThread(released);
+                if (!exported) ok = file::os_error(path, EIO);
+            }
         }
         if (made) UnloadImage(out);
         if (!ok) return nullptr;
