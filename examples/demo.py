@@ -482,6 +482,7 @@ def play(frames=None, screenshot=None):
             pilot=game.pilot,
             tone_chunks=game.hum.chunks,
             music=game.music.time_played,
+            music_playing=game.music.playing,
             camera=game.camera.target,
         )
     finally:
@@ -519,7 +520,8 @@ def main():
     print(f"  shots fired       {stats['fired']} (particles cleared {stats['cleared']})")
     print(f"  mouse steered     {stats['mouse_frames']} frames")
     print(f"  pilot             {stats['pilot'] or '-'}")
-    print(f"  music played      {stats['music']:.2f} s")
+    playing = "playing" if stats["music_playing"] else "stopped"
+    print(f"  music             {playing}, {stats['music']:.2f} s played")
     print(f"  camera at         {stats['camera'].x:.0f},{stats['camera'].y:.0f}")
     print(f"  tone chunks       {stats['tone_chunks']} x {TONE_CHUNK} frames")
     print(f"  screenshot        {args.screenshot}")

@@ -31,8 +31,7 @@ def test_demo_plays_a_scripted_run(raylib, tmp_path):
     summary = dict(re.findall(r"^  (\w[\w ]*?)\s{2,}(.+)$", proc.stdout, re.MULTILINE))
     assert summary["frames"] == "75" and summary["particles"] == "1500"
     assert int(summary["tone chunks"].split()[0]) >= 2
-    if os.environ.get("PULSE_SERVER"):  # a sink that plays in real time (scripts/headless.sh)
-        assert float(summary["music played"].split()[0]) > 0.5
+    assert summary["music"].startswith("playing,")  # how far depends on the device's start-up
     if shutil.which("xdotool") and os.environ.get("DISPLAY"):  # the script's input, through X
         assert summary["pilot"] == "Ada L."
         assert int(summary["mouse steered"].split()[0]) >= 20
