@@ -446,7 +446,10 @@ def test_truetype_files_raylib_would_crash_on_refused(window, tmp_path, damage):
     with pytest.raises(ValueError, match="not a font raylib can load.*damaged.ttf"):
         Font.load(path, 32, "AÄ")
     proc = run_python(child_source(raylib_path) + CRASHING_RAYLIB, check=False, argv=[str(path)])
-    assert died(proc), (proc.returncode, proc.stdout, proc.stderr[-2000:])
+    # Under the sanitizers an allocation of an absurd size returns null and is reported rather than
+    # attempted; raylib asking for it is the fault shown there.
+    absurd = helpers.SANITIZED and "AddressSanitizer failed to allocate" in proc.stderr
+    assert died(proc) or absurd, (proc.returncode, proc.stdout, proc.stderr[-2000:])
 
 
 @needs_dejavu

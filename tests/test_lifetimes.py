@@ -253,6 +253,7 @@ def test_render_texture_lifetimes(window):
             super().__init__()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
 
         @rule(target=targets, width=st.integers(-2, 64), height=st.integers(-2, 64))
         def make(self, width, height):
@@ -311,6 +312,7 @@ def test_render_texture_lifetimes(window):
             self.forget_all()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
 
     forgotten = [0]  # framebuffers that went with a closed window
     gc.collect()
@@ -345,6 +347,7 @@ def test_texture_lifetimes(window, tmp_path):
             super().__init__()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
             books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
 
         @rule(target=images, width=st.integers(1, 8))
@@ -419,6 +422,7 @@ def test_texture_lifetimes(window, tmp_path):
         @rule()
         def open_window(self):
             raylib.InitWindow(64, 64, b"tarnel tests")
+            assert raylib.IsWindowReady(), "raylib could not open the window again"
             books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
 
         def teardown(self):
@@ -426,6 +430,7 @@ def test_texture_lifetimes(window, tmp_path):
             gc.collect()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
 
     # The textures the machine made, those gone with a window, and the windows closed.
     books = {"made": 0, "forgotten": 0, "closed": 0}
@@ -477,6 +482,7 @@ def test_font_lifetimes(window, tmp_path):
             super().__init__()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
                 windows["opened"] += 1
 
         @rule(target=fonts, source=st.sampled_from(sources), size=st.integers(-1, 24))
@@ -551,6 +557,7 @@ def test_font_lifetimes(window, tmp_path):
             self.forget_all()
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
+                assert raylib.IsWindowReady(), "raylib could not open the window again"
                 windows["opened"] += 1
 
     forgotten = [0]  # atlases that went with a closed window
