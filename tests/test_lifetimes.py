@@ -44,6 +44,11 @@ STREAM_MADE = b"STREAM: Initialized successfully (%i Hz, %i bit, %s)"
 FBO_MADE = b"FBO: [ID %i] Framebuffer object created successfully"
 FBO_RELEASED = b"FBO: [ID %i] Unloaded framebuffer from VRAM (GPU)"
 
+# Windows a sequence of the window machines may close (and open again). One process can open only
+# so many windows: after about 250, Mesa's GLX (seen on Xvfb) finds no framebuffer configuration
+# for the next, and every machine runs in the test session's process.
+WINDOW_CLOSES_PER_SEQUENCE = 2
+
 MACHINE_SETTINGS = settings(
     # New sequences on every run, also under the growth check (which counts only GPU objects here).
     derandomize=False,
@@ -251,6 +256,7 @@ def test_render_texture_lifetimes(window):
 
         def __init__(self):
             super().__init__()
+            self.windows_closed = 0
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
                 assert raylib.IsWindowReady(), "raylib could not open the window again"
@@ -291,9 +297,12 @@ def test_render_texture_lifetimes(window):
         def collect(self):
             gc.collect()
 
-        @precondition(lambda self: raylib.IsWindowReady())
+        @precondition(
+            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
+        )
         @rule()
         def close_window(self):
+            self.windows_closed += 1
             forgotten[0] += sum(1 for rt in live(RenderTexture) if rt.valid)
             raylib.CloseWindow()
 
@@ -345,6 +354,7 @@ def test_texture_lifetimes(window, tmp_path):
 
         def __init__(self):
             super().__init__()
+            self.windows_closed = 0
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
                 assert raylib.IsWindowReady(), "raylib could not open the window again"
@@ -407,9 +417,12 @@ def test_texture_lifetimes(window, tmp_path):
         def collect(self):
             gc.collect()
 
-        @precondition(lambda self: raylib.IsWindowReady())
+        @precondition(
+            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
+        )
         @rule()
         def close_window(self):
+            self.windows_closed += 1
             # What this window made and did not release goes with it.
             made, released = books["opened"]
             books["forgotten"] += (books["made"] - made) - (log.counts[TEXTURE_RELEASED] - released)
@@ -480,6 +493,7 @@ def test_font_lifetimes(window, tmp_path):
 
         def __init__(self):
             super().__init__()
+            self.windows_closed = 0
             if not raylib.IsWindowReady():
                 raylib.InitWindow(64, 64, b"tarnel tests")
                 assert raylib.IsWindowReady(), "raylib could not open the window again"
@@ -534,9 +548,12 @@ def test_font_lifetimes(window, tmp_path):
         def collect(self):
             gc.collect()
 
-        @precondition(lambda self: raylib.IsWindowReady())
+        @precondition(
+            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
+        )
         @rule()
         def close_window(self):
+            self.windows_closed += 1
             forgotten[0] += sum(1 for f in live(Font) if f.valid and not f.is_default)
             raylib.CloseWindow()
             windows["closed"] += 1
