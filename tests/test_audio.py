@@ -112,7 +112,7 @@ def test_device_that_cannot_open_gives_raylibs_reason(tmp_path):
     assert "refused" in run_python(code, env=env).stdout
 
 
-def test_second_open_where_raylib_crashes():
+def test_second_open_where_raylib_crashes(tmp_path):
     raylib = (
         child_source(raylib_path)
         + """
@@ -123,11 +123,14 @@ rl.SetTraceLogLevel(5)
 """
     )
     # The second init races the first device's mixing thread, so raylib does not die every time:
-    # a few tries make the proof all but certain (one survives about one run in fifteen).
+    # a few tries make the proof all but certain (on ALSA's null device one survives about one run
+    # in fifteen; through PulseAudio, which starts slowly, most survive, so it is kept out).
+    env = dict(os.environ, PULSE_SERVER="unix:" + str(tmp_path / "no-server"))
     for _ in range(6):
         crashed = run_python(
             raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
             check=False,
+            env=env,
         )
         if died(crashed):
             break
