@@ -394,18 +394,20 @@ def glyph_at(data, g):
 
 
 def damaged_glyf_offset(data):
+    """The glyph table starts 1 GB into the file. (At 256 MB, what raylib reads is now and then
+    memory mapped for something else under the sanitizers, and it lives.)"""
     at = tables(data)[b"glyf"][0]
-    return data[: at + 8] + struct.pack(">I", 0x10000000) + data[at + 12 :]
+    return data[: at + 8] + struct.pack(">I", 0x40000000) + data[at + 12 :]
 
 
 def damaged_location(data):
-    """The outline of 'A' starts 256 MB into its table (glyph locations in 32 bits)."""
+    """The outline of 'A' starts 1 GB into its table (glyph locations in 32 bits)."""
     t = tables(data)
     assert struct.unpack_from(">h", data, t[b"head"][1] + 50)[0] == 1, (
         "this font's glyph locations are 16-bit"
     )
     at = t[b"loca"][1] + 4 * glyph_of(data, ord("A"))
-    return data[:at] + struct.pack(">I", 0x10000000) + data[at + 4 :]
+    return data[:at] + struct.pack(">I", 0x40000000) + data[at + 4 :]
 
 
 def composite_of_itself(data):

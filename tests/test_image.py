@@ -464,9 +464,10 @@ def test_compressed_levels_not_in_whole_blocks_are_refused(tmp_path):
 
 @pytest.mark.parametrize("suffix", [".png", ".bmp"])
 def test_save_into_a_fifo_read_by_another_thread(tmp_path, suffix):
-    """The file is written with the interpreter lock released: the thread reading the FIFO runs
-    while save waits for it (held, both hung for ever). raylib's BMP writer opens the file itself,
-    after tarnel has made it: the reader reads the FIFO until the image arrives."""
+    """The file is written with the interpreter lock released: the thread reading the FIFO needs
+    the lock to open it and to drain it, while save waits in the open and then in writes that fill
+    the pipe (held, both hung for ever). raylib's BMP writer opens the file itself, after tarnel has
+    made it: the reader keeps the FIFO open across both, so nothing written is lost between them."""
     proc = run_python(
         """
 import faulthandler, os, sys, threading, time
@@ -474,18 +475,28 @@ faulthandler.dump_traceback_later(60, exit=True)  # a hang ends the child, with 
 from tarnel.image import Image
 fifo = sys.argv[1]
 os.mkfifo(fifo)
-read = []
+side = 256  # noise of 256 KB, in PNG too: several times what a pipe holds
+image = Image.from_buffer(os.urandom(side * side * 4), side, side)
+chunks = []
 def drain():
     time.sleep(0.2)  # save is waiting by now, and this thread needs the lock to go on
-    while not read or not read[-1]:
-        with open(fifo, "rb") as f:
-            read.append(f.read())
+    fd = os.open(fifo, os.O_RDONLY)
+    while True:
+        chunk = os.read(fd, 1 << 16)
+        if chunk:
+            chunks.append(chunk)
+        elif chunks:
+            break  # the writer that wrote the image has closed it
+        else:
+            time.sleep(0.01)  # between tarnel making the file and raylib's writer opening it
+    os.close(fd)
 reader = threading.Thread(target=drain)
 reader.start()
-Image(4, 3, (9, 8, 7, 255)).save(fifo)
+image.save(fifo)
 reader.join()
-print(read[-1][:2] in (b"BM", b"\\x89P"), len(read[-1]) > 40)
+data = b"".join(chunks)
+print(data[:2] in (b"BM", b"\\x89P"), len(data) > side * side * 3)
 """,
         argv=[str(tmp_path / f"fifo{suffix}")],
     )
-    assert proc.stdout.split()[-2:] == ["True", "True"]
+    assert proc.stdout.split()[-2:] == ["True", "True"], proc.stdout
