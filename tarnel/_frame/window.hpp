@@ -199,6 +199,27 @@ inline void release_font_memory(const ::Font &font) noexcept {
     MemFree(font.recs);
 }
 
+// What releasing each kind of record takes: in its own window, on that window's thread (raylib
+// unloads it), and once its window has closed (only what lived in the process's memory is left).
+inline void unload_here(const ::RenderTexture2D &raw) noexcept { UnloadRenderTexture(raw); }
+inline void unload_here(const ::Texture2D &raw) noexcept { UnloadTexture(raw); }
+inline void unload_here(const ::Font &raw) noexcept { UnloadFont(raw); }
+inline void unload_gone(const ::RenderTexture2D &) noexcept {}
+inline void unload_gone(const ::Texture2D &) noexcept {}
+inline void unload_gone(const ::Font &raw) noexcept { release_font_memory(raw); }
+
+template <class Raw> void unload(const Raw &raw, bool gone) noexcept {
+    if (gone)
+        unload_gone(raw);
+    else
+        unload_here(raw);
+}
+
+// A released record: a texture keeps its sizes (what its object still reports), a font nothing.
+inline void mark_released(::RenderTexture2D &raw) noexcept { raw.id = 0; }
+inline void mark_released(::Texture2D &raw) noexcept { raw.id = 0; }
+inline void mark_released(::Font &raw) noexcept { raw = {}; }
+
 /// Releases what waits for the calling thread's open window, and drops what belonged to a window
 /// closed since (its GPU objects went with its context). Each entry leaves the queue before raylib
 /// is called, since raylib logs each deletion and its log callback may call back into the package.
@@ -215,16 +236,13 @@ inline void release_font_memory(const ::Font &font) noexcept {
         q->items[i] = q->items[--q->count];
         switch (p.kind) {
         case PendingRelease::is_render_texture:
-            if (!gone) UnloadRenderTexture(p.render_texture);
+            unload(p.render_texture, gone);
             break;
         case PendingRelease::is_texture:
-            if (!gone) UnloadTexture(p.texture);
+            unload(p.texture, gone);
             break;
         case PendingRelease::is_font:
-            if (gone)
-                release_font_memory(p.font);
-            else
-                UnloadFont(p.font);
+            unload(p.font, gone);
             break;
         }
     }
@@ -235,6 +253,27 @@ inline void release_font_memory(const ::Font &font) noexcept {
 inline void release_pending_if_any() noexcept {
     if (pending_releases && pending_releases->count) [[unlikely]]
         release_pending(now());
+}
+
+/// Releases `raw`, an object's record made under `made`, the window and thread being `now`. The
+/// record reads released before raylib runs: raylib logs each deletion, and its log callback may
+/// reach the object again. Off the window's thread a release at deallocation waits in the queue
+/// for that thread (should the queue fail to grow, the resource is left behind: a leak, not a
+/// crash), and an explicit one changes nothing and returns false, for the caller to refuse.
+template <bool AtDeallocation, class Raw>
+bool release_owned(Raw &raw, const Stamp &made, const Stamp &now) noexcept {
+    bool gone = !same_window(made, now);
+    if (!gone && made.thread != now.thread) [[unlikely]] {
+        if constexpr (!AtDeallocation) return false;
+        defer_release(raw, made);
+        mark_released(raw);
+        return true;
+    }
+    if (!gone) release_pending_if_any();
+    Raw taken = raw;
+    mark_released(raw);
+    unload(taken, gone);
+    return true;
 }
 
 } // namespace tarnel::window

@@ -255,29 +255,12 @@ struct RenderTextureClass : Class<RenderTextureClass, "drawtarget", "RenderTextu
             return;
         }
         if (!loaded) return;
-        // The framebuffer and its textures went with the window they were made in (and raylib's
-        // GL calls without that window's context crash).
-        if (!window::same_window(s->made, now)) {
-            s->raw.id = 0;
-            return;
+        // Once the window it was made in has closed, the framebuffer and its textures went with
+        // it (and raylib's GL calls without that window's context crash).
+        if (!window::release_owned<AtDeallocation>(s->raw, s->made, now)) [[unlikely]] {
+            wrong_thread();
+            add_traceback<qual<"c_unload">>();
         }
-        if (s->made.thread != now.thread) [[unlikely]] {
-            if constexpr (!AtDeallocation) {
-                wrong_thread();
-                add_traceback<qual<"c_unload">>();
-                return;
-            }
-            // Should the queue fail to grow, the GL objects are left behind: a leak, not a crash.
-            window::defer_release(s->raw, s->made);
-            s->raw.id = 0;
-            return;
-        }
-        window::release_pending_if_any();
-        // The record reads released before raylib runs: raylib logs each deletion, and its log
-        // callback may reach this object again.
-        ::RenderTexture2D raw = s->raw;
-        s->raw.id = 0;
-        UnloadRenderTexture(raw);
     }
 
     static void c_unload(object *s) noexcept { release<false>(s); }

@@ -514,28 +514,8 @@ struct FontClass : Class<FontClass, "font", "Font", object, font::VTable, Subcla
             s->raw = {};
             return;
         }
-        window::Stamp now = window::now();
-        bool gone = !window::same_window(s->made, now);
-        if (!gone && s->made.thread != now.thread) [[unlikely]] {
-            if constexpr (!AtDeallocation) {
-                wrong_thread();
-            } else {
-                // Should the queue fail to grow, the font is left behind: a leak, not a crash.
-                window::defer_release(s->raw, s->made);
-                s->raw = {};
-            }
-            return;
-        }
-        // The record reads released before raylib runs: raylib logs the release, and its log
-        // callback may reach this object again.
-        ::Font raw = s->raw;
-        s->raw = {};
-        if (gone) {
-            window::release_font_memory(raw);
-        } else {
-            window::release_pending_if_any();
-            UnloadFont(raw);
-        }
+        if (!window::release_owned<AtDeallocation>(s->raw, s->made, window::now())) [[unlikely]]
+            wrong_thread();
     }
 
     static void c_unload(object *s) noexcept { release<false>(s); }

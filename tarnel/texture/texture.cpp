@@ -141,27 +141,10 @@ struct TextureClass
     /// explicit one is refused (the texture stays as it was) and one at deallocation is queued.
     template <bool AtDeallocation> static void release(object *s) noexcept {
         if (!s->is_owner || s->raw.id == 0) return;
-        window::Stamp now = window::now();
-        if (!window::same_window(s->made, now)) {
-            s->raw.id = 0; // it went with its window's context
-            return;
+        if (!window::release_owned<AtDeallocation>(s->raw, s->made, window::now())) [[unlikely]] {
+            wrong_thread();
+            add_traceback<qual<"c_unload">>();
         }
-        if (s->made.thread != now.thread) [[unlikely]] {
-            if constexpr (!AtDeallocation) {
-                wrong_thread();
-                add_traceback<qual<"c_unload">>();
-                return;
-            }
-            // Should the queue fail to grow, the texture is left behind: a leak, not a crash.
-            window::defer_release(s->raw, s->made);
-            s->raw.id = 0;
-            return;
-        }
-        window::release_pending_if_any();
-        // The record reads released before raylib runs, whose log callback may reach this object.
-        ::Texture raw = s->raw;
-        s->raw.id = 0;
-        UnloadTexture(raw);
     }
 
     static void c_unload(object *s) noexcept { release<false>(s); }
