@@ -17,6 +17,7 @@ import struct
 import subprocess
 import sys
 import textwrap
+import threading
 import traceback
 import zlib
 from ctypes import c_double, c_float, c_int, c_void_p, py_object
@@ -532,6 +533,22 @@ def run_python(code, *, check=True, argv=(), **options):
     if check:
         assert proc.returncode == 0, f"exit {proc.returncode}\nstdout:\n{proc.stdout}\nstderr:\n{proc.stderr}"
     return proc
+
+
+def raised_on_thread(call):
+    """What `call` raises on a thread of its own (an Exception), or None."""
+    caught = []
+
+    def run():
+        try:
+            call()
+        except Exception as e:  # noqa: BLE001 - handed back to the test
+            caught.append(e)
+
+    t = threading.Thread(target=run)
+    t.start()
+    t.join()
+    return caught[0] if caught else None
 
 
 # For child interpreters: `refused(call, error, text)` asserts that the call raises `error` saying `text`.

@@ -7,13 +7,12 @@ import copy
 import ctypes
 import math
 import pickle
-import threading
 
 import numpy as np
 import pytest
 
 import helpers
-from helpers import child_source, raylib_path, run_python
+from helpers import child_source, raised_on_thread, raylib_path, run_python
 from tarnel import draw
 from tarnel.camera import Camera2D
 from tarnel.drawtarget import RenderTexture
@@ -414,30 +413,14 @@ def test_mapping_refuses_bad_positions():
 # --- the window and its thread ------------------------------------------------------------------
 
 
-def on_thread(call):
-    """What `call` raises on a thread of its own."""
-    caught = []
-
-    def run():
-        try:
-            call()
-        except Exception as e:  # noqa: BLE001 - handed back to the test
-            caught.append(e)
-
-    t = threading.Thread(target=run)
-    t.start()
-    t.join()
-    return caught[0] if caught else None
-
-
 @pytest.mark.parametrize("call", ["begin", "end", "__enter__"])
 def test_mode_is_refused_off_the_window_thread(window, rl, call):
     before = bytes(rl.rlGetMatrixModelview())
-    error = on_thread(getattr(Camera2D(offset=(9, 9)), call))
+    error = raised_on_thread(getattr(Camera2D(offset=(9, 9)), call))
     assert type(error) is RuntimeError and "thread that opened the window" in str(error)
     assert bytes(rl.rlGetMatrixModelview()) == before
     # the mapping needs no window, on any thread
-    assert on_thread(lambda: Camera2D(zoom=2).get_screen_to_world((2, 2))) is None
+    assert raised_on_thread(lambda: Camera2D(zoom=2).get_screen_to_world((2, 2))) is None
 
 
 RAYLIB = (

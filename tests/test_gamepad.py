@@ -10,7 +10,7 @@ import textwrap
 import pytest
 
 import tarnel.gamepad
-from helpers import REFUSED, child_source, died, entries, raylib_path, run_python
+from helpers import REFUSED, child_source, died, entries, raised_on_thread, raylib_path, run_python
 from tarnel.gamepad import gamepad
 
 FUNCTIONS = [
@@ -183,20 +183,8 @@ def test_set_mappings_refusals(window, text, error):
 
 
 def test_set_mappings_is_refused_off_the_window_thread(window):
-    import threading
-
-    caught = []
-
-    def run():
-        try:
-            gamepad.set_mappings("")
-        except RuntimeError as e:
-            caught.append(e)
-
-    t = threading.Thread(target=run)
-    t.start()
-    t.join()
-    assert caught and "thread that opened the window" in str(caught[0])
+    error = raised_on_thread(lambda: gamepad.set_mappings(""))
+    assert type(error) is RuntimeError and "thread that opened the window" in str(error)
 
 
 @pytest.mark.parametrize(

@@ -5,14 +5,13 @@ glfw and the X server hold them, and the refusals."""
 import ctypes
 import shutil
 import textwrap
-import threading
 
 import numpy as np
 import pytest
 
 import tarnel.mouse
 import tarnel.window
-from helpers import REFUSED, child_source, entries, heap_in_use, raylib_path, run_python
+from helpers import REFUSED, child_source, entries, heap_in_use, raised_on_thread, raylib_path, run_python
 from tarnel.mouse import mouse
 from tarnel.vector2 import Vector2
 
@@ -233,26 +232,10 @@ def test_cursor_shapes_are_made_once_per_window(clean_mouse):
         assert after - before < 2048
 
 
-def on_thread(call):
-    """What `call` raises on a thread of its own."""
-    caught = []
-
-    def run():
-        try:
-            call()
-        except Exception as e:  # noqa: BLE001 - handed back to the test
-            caught.append(e)
-
-    t = threading.Thread(target=run)
-    t.start()
-    t.join()
-    return caught[0] if caught else None
-
-
 @pytest.mark.parametrize("name", NEEDS_WINDOW)
 def test_window_calls_are_refused_off_the_window_thread(clean_mouse, name):
     before = (mouse.get_position(), mouse.is_cursor_hidden())
-    error = on_thread(lambda: getattr(mouse, name)(*NEEDS_WINDOW[name]))
+    error = raised_on_thread(lambda: getattr(mouse, name)(*NEEDS_WINDOW[name]))
     assert type(error) is RuntimeError and "thread that opened the window" in str(error)
     assert (mouse.get_position(), mouse.is_cursor_hidden()) == before
 

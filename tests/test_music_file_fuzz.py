@@ -6,14 +6,11 @@ is refused with ValueError; none may crash the interpreter.
 
 The mutations are made from fixed seeds, so a run repeats the last; TARNEL_FUZZ_SEED changes them."""
 
-import os
-import random
-
 import pytest
 import trackers
-from test_sound_file_fuzz import BOUNDARY_32, encoded, mutate, qoa, wav_fields
+from test_sound_file_fuzz import BOUNDARY_32, assert_batches_survive, encoded, mutated_files, qoa, wav_fields
 
-from helpers import OPEN_DEVICE, died, run_python
+from helpers import OPEN_DEVICE, run_python
 
 pytest.importorskip("soundfile")
 
@@ -82,7 +79,6 @@ FORMATS = ["wav", "ogg", "mp3", "qoa", "xm", "mod"]
 
 @pytest.mark.parametrize("ext", FORMATS)
 def test_damaged_files_never_crash_the_player(ext, seeds, tmp_path):
-    rng = random.Random(f"{os.environ.get('TARNEL_FUZZ_SEED', 'tarnel')} music {ext}")
     # The seeds themselves load and play, but for the ADPCM WAV files: raylib streams WAV files of
     # 16, 24 and 32-bit samples only, and those are refused (damaged, they still reach the decoder).
     paths = [str(tmp_path / f"seed{i}.{ext}") for i in range(len(seeds[ext]))]
@@ -100,16 +96,5 @@ for path in paths:
     )
     expected = ["True"] * len(paths) if ext != "wav" else ["True"] * 3 + ["refused"] * 2
     assert seeds_run.stdout.split()[-len(paths) :] == expected
-    files = []
-    for i in range(MUTATIONS_PER_FORMAT):
-        data, fields = seeds[ext][i % len(seeds[ext])]
-        path = tmp_path / f"m{i:04d}.{ext}"
-        path.write_bytes(mutate(data, rng, fields))
-        files.append(str(path))
-    for start in range(0, len(files), BATCH):
-        batch = files[start : start + BATCH]
-        proc = run_python(PLAYER.replace("paths", repr(batch)), check=False)
-        last = proc.stdout.split()[-1] if proc.stdout.split() else None
-        assert proc.returncode == 0 and last == "done", (
-            f"{'crashed' if died(proc) else 'failed'} on {last} (exit {proc.returncode})\n{proc.stderr[-3000:]}"
-        )
+    files = mutated_files(seeds[ext], ext, tmp_path, MUTATIONS_PER_FORMAT, stream="music ")
+    assert_batches_survive(files, BATCH, lambda batch: PLAYER.replace("paths", repr(batch)))

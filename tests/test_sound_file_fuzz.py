@@ -162,10 +162,11 @@ print("done", flush=True)
 )
 
 
-def mutated_files(seeds, ext, tmp_path, count):
+def mutated_files(seeds, ext, tmp_path, count, *, stream=""):
     """`count` damaged copies of the (data, fields) `seeds` of format `ext`, written to
-    `tmp_path`, from the run's fixed seed; their paths."""
-    rng = random.Random(f"{os.environ.get('TARNEL_FUZZ_SEED', 'tarnel')} {ext}")
+    `tmp_path`, from the run's fixed seed (and `stream`, which keeps another fuzzer's files of the
+    same format apart); their paths."""
+    rng = random.Random(f"{os.environ.get('TARNEL_FUZZ_SEED', 'tarnel')} {stream}{ext}")
     files = []
     for i in range(count):
         data, fields = seeds[i % len(seeds)]

@@ -5,13 +5,12 @@ nothing, a view of a render texture, a buffer of the wrong size."""
 
 import ctypes
 import gc
-import threading
 
 import numpy as np
 import pytest
 
 import helpers
-from helpers import REFUSED, gl_is, run_python, write_png
+from helpers import REFUSED, gl_is, raised_on_thread, run_python, write_png
 from tarnel import draw
 from tarnel import texture as texture_module
 from tarnel.drawtarget import RenderTexture
@@ -187,39 +186,21 @@ def test_image_constants_are_raylibs(raylib_header):
 # ---------------------------------------------------------------------------------------------
 
 
-def on_thread(fn):
-    result = []
-    thread = threading.Thread(target=lambda: result.append(fn()))
-    thread.start()
-    thread.join()
-    return result[0]
-
-
 def test_unload_on_another_thread_is_refused(window, loaded):
-    def attempt():
-        try:
-            loaded.unload()
-        except RuntimeError as e:
-            return str(e)
-
-    assert "thread" in on_thread(attempt)
+    error = raised_on_thread(loaded.unload)
+    assert type(error) is RuntimeError and "thread" in str(error)
     assert loaded.valid and gl_is(window, "Texture", loaded.id)
 
 
 def test_load_on_another_thread_is_refused(window, png):
-    def attempt():
-        try:
-            Texture.load(png)
-        except RuntimeError as e:
-            return str(e)
-
-    assert "thread" in on_thread(attempt)
+    error = raised_on_thread(lambda: Texture.load(png))
+    assert type(error) is RuntimeError and "thread" in str(error)
 
 
 def test_dropped_on_another_thread_is_released_on_the_windows(window, png):
     holder = [Texture.load(png)]
     name = holder[0].id
-    on_thread(lambda: holder.clear())
+    assert raised_on_thread(holder.clear) is None
     assert gl_is(window, "Texture", name)  # waiting for the window's thread
     with RenderTexture(2, 2):
         pass
