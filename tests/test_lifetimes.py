@@ -75,6 +75,57 @@ class Lifetimes(RuleBasedStateMachine):
         self.names_to_values.clear()
 
 
+class WindowLifetimes(Lifetimes):
+    """A machine of objects that live in the window, which it closes now and then (at most
+    WINDOW_CLOSES_PER_SEQUENCE times a sequence) and opens again; each test sets `raylib` to its
+    handle on the library. A machine keeps its books in the hooks: the window about to close,
+    closed, and opened."""
+
+    raylib = None
+
+    def __init__(self):
+        super().__init__()
+        self.windows_closed = 0
+        if not self.raylib.IsWindowReady():
+            self.open_window()
+
+    def window_closing(self):
+        pass
+
+    def window_closed(self):
+        pass
+
+    def window_opened(self):
+        pass
+
+    @rule()
+    def collect(self):
+        gc.collect()
+
+    @precondition(
+        lambda self: self.raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
+    )
+    @rule()
+    def close_window(self):
+        self.windows_closed += 1
+        self.window_closing()
+        self.raylib.CloseWindow()
+        self.window_closed()
+
+    @precondition(lambda self: not self.raylib.IsWindowReady())
+    @rule()
+    def open_window(self):
+        self.raylib.InitWindow(64, 64, b"tarnel tests")
+        assert self.raylib.IsWindowReady(), "raylib could not open the window again"
+        self.window_opened()
+
+    def teardown(self):
+        self.forget_all()
+        gc.collect()
+        if not self.raylib.IsWindowReady():
+            self.open_window()
+
+
 class RaylibLog:
     """Counts the raylib log lines named by `texts` while installed."""
 
@@ -250,16 +301,9 @@ def test_audio_lifetimes(audio_device, sound_path):
 def test_render_texture_lifetimes(window):
     raylib = window
 
-    class RenderTextureLifetimes(Lifetimes):
+    class RenderTextureLifetimes(WindowLifetimes):
         targets = Bundle("targets")
         views = Bundle("views")
-
-        def __init__(self):
-            super().__init__()
-            self.windows_closed = 0
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
 
         @rule(target=targets, width=st.integers(-2, 64), height=st.integers(-2, 64))
         def make(self, width, height):
@@ -293,36 +337,15 @@ def test_render_texture_lifetimes(window):
         def drop(self, obj):
             self.forget(obj)
 
-        @rule()
-        def collect(self):
-            gc.collect()
-
-        @precondition(
-            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
-        )
-        @rule()
-        def close_window(self):
-            self.windows_closed += 1
+        def window_closing(self):
             forgotten[0] += sum(1 for rt in live(RenderTexture) if rt.valid)
-            raylib.CloseWindow()
-
-        @precondition(lambda self: not raylib.IsWindowReady())
-        @rule()
-        def open_window(self):
-            raylib.InitWindow(64, 64, b"tarnel tests")
-            assert raylib.IsWindowReady(), "raylib could not open the window again"
 
         @invariant()
         def closed_windows_leave_nothing_valid(self):
             if not raylib.IsWindowReady():
                 assert not any(rt.valid for rt in live(RenderTexture))
 
-        def teardown(self):
-            self.forget_all()
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
-
+    RenderTextureLifetimes.raylib = raylib
     forgotten = [0]  # framebuffers that went with a closed window
     gc.collect()
     EARLIER[:] = live(RenderTexture)
@@ -348,17 +371,13 @@ def test_texture_lifetimes(window, tmp_path):
     path = tmp_path / "sprite.png"
     Image(4, 4, (1, 2, 3, 255)).save(path)
 
-    class TextureLifetimes(Lifetimes):
+    class TextureLifetimes(WindowLifetimes):
         textures = Bundle("textures")
         images = Bundle("images")
 
         def __init__(self):
             super().__init__()
-            self.windows_closed = 0
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
-            books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
+            self.window_opened()
 
         @rule(target=images, width=st.integers(1, 8))
         def image(self, width):
@@ -413,39 +432,21 @@ def test_texture_lifetimes(window, tmp_path):
         def drop(self, obj):
             self.forget(obj)
 
-        @rule()
-        def collect(self):
-            gc.collect()
-
-        @precondition(
-            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
-        )
-        @rule()
-        def close_window(self):
-            self.windows_closed += 1
+        def window_closing(self):
             # What this window made and did not release goes with it.
             made, released = books["opened"]
             books["forgotten"] += (books["made"] - made) - (log.counts[TEXTURE_RELEASED] - released)
-            raylib.CloseWindow()
+
+        def window_closed(self):
             books["closed"] += 1
             textures = [v for v in self.names_to_values.values() if isinstance(v, Texture)]
             assert not any(t.valid or t.id for t in textures)
 
-        @precondition(lambda self: not raylib.IsWindowReady())
-        @rule()
-        def open_window(self):
-            raylib.InitWindow(64, 64, b"tarnel tests")
-            assert raylib.IsWindowReady(), "raylib could not open the window again"
+        def window_opened(self):
             books["opened"] = (books["made"], log.counts[TEXTURE_RELEASED])
 
-        def teardown(self):
-            self.forget_all()
-            gc.collect()
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
-
     # The textures the machine made, those gone with a window, and the windows closed.
+    TextureLifetimes.raylib = raylib
     books = {"made": 0, "forgotten": 0, "closed": 0}
     gc.collect()
     log = RaylibLog(raylib, TEXTURE_RELEASED)
@@ -487,17 +488,9 @@ def test_font_lifetimes(window, tmp_path):
     sources = [str(image_font)] + ([DEJAVU] if os.path.exists(DEJAVU) else [])
     windows = {"opened": 0, "closed": 0}
 
-    class FontLifetimes(Lifetimes):
+    class FontLifetimes(WindowLifetimes):
         fonts = Bundle("fonts")
         views = Bundle("views")
-
-        def __init__(self):
-            super().__init__()
-            self.windows_closed = 0
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
-                windows["opened"] += 1
 
         @rule(target=fonts, source=st.sampled_from(sources), size=st.integers(-1, 24))
         def load(self, source, size):
@@ -544,25 +537,13 @@ def test_font_lifetimes(window, tmp_path):
         def drop(self, obj):
             self.forget(obj)
 
-        @rule()
-        def collect(self):
-            gc.collect()
-
-        @precondition(
-            lambda self: raylib.IsWindowReady() and self.windows_closed < WINDOW_CLOSES_PER_SEQUENCE
-        )
-        @rule()
-        def close_window(self):
-            self.windows_closed += 1
+        def window_closing(self):
             forgotten[0] += sum(1 for f in live(Font) if f.valid and not f.is_default)
-            raylib.CloseWindow()
+
+        def window_closed(self):
             windows["closed"] += 1
 
-        @precondition(lambda self: not raylib.IsWindowReady())
-        @rule()
-        def open_window(self):
-            raylib.InitWindow(64, 64, b"tarnel tests")
-            assert raylib.IsWindowReady(), "raylib could not open the window again"
+        def window_opened(self):
             windows["opened"] += 1
 
         @invariant()
@@ -570,13 +551,7 @@ def test_font_lifetimes(window, tmp_path):
             if not raylib.IsWindowReady():
                 assert not any(f.valid for f in live(Font))
 
-        def teardown(self):
-            self.forget_all()
-            if not raylib.IsWindowReady():
-                raylib.InitWindow(64, 64, b"tarnel tests")
-                assert raylib.IsWindowReady(), "raylib could not open the window again"
-                windows["opened"] += 1
-
+    FontLifetimes.raylib = raylib
     forgotten = [0]  # atlases that went with a closed window
     gc.collect()
     EARLIER[:] = live(Font)
