@@ -122,19 +122,22 @@ rl = ctypes.CDLL(raylib_path())
 rl.SetTraceLogLevel(5)
 """
     )
-    # The second init races the first device's mixing thread, so raylib does not die every time:
-    # a few tries make the proof all but certain (on ALSA's null device one survives about one run
-    # in fifteen; through PulseAudio, which starts slowly, most survive, so it is kept out).
+    # The second init races the first device's mixing thread, so raylib does not die at every one:
+    # the child opens twice and closes again and again, for up to 15 s, until it dies. On ALSA's
+    # null device an idle machine dies at the first pair nearly always, and one with its cores
+    # busy within 30 pairs (one pair in eight); through PulseAudio, which starts slowly, most pairs
+    # survive, so it is kept out.
     env = dict(os.environ, PULSE_SERVER="unix:" + str(tmp_path / "no-server"))
-    for _ in range(6):
-        crashed = run_python(
-            raylib + "rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.2); rl.CloseAudioDevice()",
-            check=False,
-            env=env,
-        )
+    double_opens = """
+deadline = time.monotonic() + 15
+while time.monotonic() < deadline:
+    rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.05); rl.CloseAudioDevice()
+"""
+    for _ in range(3):
+        crashed = run_python(raylib + double_opens, check=False, env=env)
         if died(crashed):
             break
-    assert died(crashed)
+    assert died(crashed), (crashed.returncode, crashed.stderr[-2000:])
     child("""
     audio.init_audio_device()
     refused(audio.init_audio_device, RuntimeError, "already open")
