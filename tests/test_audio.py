@@ -4,6 +4,8 @@ that outlive it."""
 
 import math
 import os
+import subprocess
+import sys
 import textwrap
 
 import pytest
@@ -123,21 +125,31 @@ rl.SetTraceLogLevel(5)
 """
     )
     # The second init races the first device's mixing thread, so raylib does not die at every one:
-    # the child opens twice and closes again and again, for up to 15 s, until it dies. On ALSA's
-    # null device an idle machine dies at the first pair nearly always, and one with its cores
-    # busy within 30 pairs (one pair in eight); through PulseAudio, which starts slowly, most pairs
-    # survive, so it is kept out.
+    # the child opens twice and closes again and again, for up to 15 s, until it dies or hangs. On
+    # ALSA's null device an idle machine dies at the first pair nearly always, and one with its
+    # cores busy within 30 pairs (one pair in eight); through PulseAudio, which starts slowly, most
+    # pairs survive, so it is kept out.
     env = dict(os.environ, PULSE_SERVER="unix:" + str(tmp_path / "no-server"))
     double_opens = """
 deadline = time.monotonic() + 15
 while time.monotonic() < deadline:
     rl.InitAudioDevice(); rl.InitAudioDevice(); time.sleep(0.05); rl.CloseAudioDevice()
 """
-    for _ in range(3):
-        crashed = run_python(raylib + double_opens, check=False, env=env)
-        if died(crashed):
-            break
-    assert died(crashed), (crashed.returncode, crashed.stderr[-2000:])
+
+    def dies_or_hangs():
+        try:
+            proc = subprocess.run(
+                [sys.executable, "-P", "-c", raylib + double_opens],
+                capture_output=True,
+                text=True,
+                timeout=60,
+                env=env,
+            )
+        except subprocess.TimeoutExpired:
+            return True  # hung for good (seen on two busy cores: the child never ended)
+        return died(proc)
+
+    assert any(dies_or_hangs() for _ in range(3))
     child("""
     audio.init_audio_device()
     refused(audio.init_audio_device, RuntimeError, "already open")
